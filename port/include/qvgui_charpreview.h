@@ -45,6 +45,9 @@ void qvguiCharPreviewSetAspect(f32 aspect);
 u32 qvguiCharPreviewBakeToTexture(void);
 void qvguiCharPreviewFreeTexture(u32 texId);
 
+/* Screens may ask every frame (the turn changes each time): a request's log
+ * lines are written again only when the request, or what it resolves to,
+ * changes. */
 void qvguiCharPreviewRequest(const char *headId, const char *bodyId);
 void qvguiCharPreviewRequestEx(s32 type, const char *id1, const char *id2);
 void qvguiCharPreviewRequestFilenum(s32 type, s32 filenum);

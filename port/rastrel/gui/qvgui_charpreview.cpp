@@ -15,9 +15,12 @@
 #include "qvgui_charpreview.h"
 
 #include <math.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include <string>
 
 #include "imgui.h"
 
@@ -71,6 +74,19 @@ s32 s_SkinCaptureSrcW;
 s32 s_SkinCaptureSrcH;
 
 s32 s_AcquireFailures;
+
+/* The lines of the current request, as last written. */
+enum RequestLine {
+	LINE_BODY_FAILED,
+	LINE_HEAD_FAILED,
+	LINE_RIG_MISMATCH,
+	LINE_CHARACTER,
+	LINE_MODEL,
+	LINE_MODEL_FAILED,
+	LINE_COUNT
+};
+std::string s_RequestKey;
+std::string s_RequestLines[LINE_COUNT];
 
 // Panel memory.
 s32 s_LastKind = -1;
@@ -130,6 +146,50 @@ void charPreviewSubmitParams(s32 type, u32 params)
 	}
 }
 
+// [SECTION] request lines
+
+/* Screens ask for their preview every frame, since the turn changes each time: the request's lines are written
+ * when the request changes or what it resolves to does, not once a frame. */
+void s_requestLinesFor(s32 type, const char *id1, const char *id2)
+{
+	std::string key = std::to_string(type);
+	key += '\n';
+	key += id1 ? id1 : "";
+	key += '\n';
+	key += id2 ? id2 : "";
+	if (key != s_RequestKey) {
+		s_RequestKey = std::move(key);
+		for (std::string &line : s_RequestLines) {
+			line.clear();
+		}
+	}
+}
+
+void s_requestLine(RequestLine which, s32 level, const char *fmt, ...) __attribute__((format(printf, 3, 4)));
+void s_requestLine(RequestLine which, s32 level, const char *fmt, ...)
+{
+	char line[512];
+	va_list ap;
+	va_start(ap, fmt);
+	vsnprintf(line, sizeof(line), fmt, ap);
+	va_end(ap);
+	if (s_RequestLines[which] == line) {
+		return;
+	}
+	s_RequestLines[which] = line;
+	va_start(ap, fmt);
+	sysLogVPrintf(level, fmt, ap);
+	va_end(ap);
+}
+
+void s_forgetRequestLines(void)
+{
+	s_RequestKey.clear();
+	for (std::string &line : s_RequestLines) {
+		line.clear();
+	}
+}
+
 // [SECTION] catalog
 
 struct Resolved {
@@ -137,7 +197,7 @@ struct Resolved {
 	s32 num; // the multiplayer index, -1 when unresolved
 };
 
-Resolved s_resolveMp(const char *id, asset_type_e type, const char *what)
+Resolved s_resolveMp(const char *id, asset_type_e type, const char *what, RequestLine failedLine)
 {
 	Resolved r = { nullptr, -1 };
 	if (!id || !id[0]) {
@@ -149,8 +209,9 @@ Resolved s_resolveMp(const char *id, asset_type_e type, const char *what)
 		r.num = e->mp_index;
 		return r;
 	}
-	sysLogPrintf(LOG_WARNING, "qvgui_charpreview: %s resolve failed id='%s' (entry=%p type=%d mp_index=%d)", what, id,
-		(const void *)e, e ? (s32)e->type : -1, e ? (s32)e->mp_index : -1);
+	s_requestLine(failedLine, LOG_WARNING,
+		"qvgui_charpreview: %s resolve failed id='%s' (entry=%p type=%d mp_index=%d)", what, id, (const void *)e,
+		e ? (s32)e->type : -1, e ? (s32)e->mp_index : -1);
 	return r;
 }
 
@@ -455,28 +516,29 @@ extern "C" void qvguiCharPreviewRequest(const char *headId, const char *bodyId)
 
 extern "C" void qvguiCharPreviewRequestEx(s32 type, const char *id1, const char *id2)
 {
+	s_requestLinesFor(type, id1, type == QVGUI_PREVIEW_CHARACTER ? id2 : nullptr);
 	if (type != QVGUI_PREVIEW_CHARACTER) {
 		const asset_entry *e = id1 && id1[0] ? assetCatalogResolve(id1) : nullptr;
 		if (e && e->source_filenum > 0) {
-			sysLogPrintf(LOG_NOTE, "qvgui_charpreview: request non-character type=%d id='%s' filenum=%u", type, id1,
-				(u32)e->source_filenum);
+			s_requestLine(LINE_MODEL, LOG_NOTE, "qvgui_charpreview: request non-character type=%d id='%s' filenum=%u",
+				type, id1, (u32)e->source_filenum);
 			qvguiCharPreviewRequestFilenum(type, e->source_filenum);
 			return;
 		}
 		const asset_data_handle_t handle = e ? catalogEffectiveHandle(e) : asset_data_handle_t{};
 		if (e && handle.provider) {
-			sysLogPrintf(LOG_NOTE, "qvgui_charpreview: request non-character type=%d id='%s' filenum=%u", type, id1,
-				(u32)QVGUI_CHARPREVIEW_HANDLE_KEY);
+			s_requestLine(LINE_MODEL, LOG_NOTE, "qvgui_charpreview: request non-character type=%d id='%s' filenum=%u",
+				type, id1, (u32)QVGUI_CHARPREVIEW_HANDLE_KEY);
 			qvguiCharPreviewRequestHandle(type, handle, QVGUI_CHARPREVIEW_HANDLE_KEY);
 			return;
 		}
-		sysLogPrintf(LOG_WARNING, "qvgui_charpreview: request non-character resolve failed type=%d id='%s'", type,
-			id1 ? id1 : "");
+		s_requestLine(LINE_MODEL_FAILED, LOG_WARNING,
+			"qvgui_charpreview: request non-character resolve failed type=%d id='%s'", type, id1 ? id1 : "");
 		return;
 	}
 
-	const Resolved body = s_resolveMp(id2, ASSET_BODY, "body");
-	Resolved head = s_resolveMp(id1, ASSET_HEAD, "head");
+	const Resolved body = s_resolveMp(id2, ASSET_BODY, "body", LINE_BODY_FAILED);
+	Resolved head = s_resolveMp(id1, ASSET_HEAD, "head", LINE_HEAD_FAILED);
 	s32 headnum = head.num >= 0 ? head.num : 0;
 	const s32 bodynum = body.num >= 0 ? body.num : 0;
 	if (body.e && bodynum != 0) {
@@ -487,7 +549,7 @@ extern "C" void qvguiCharPreviewRequestEx(s32 type, const char *id1, const char 
 			const char *headRig = head.e->ext.head.rig_class;
 			if (!bodyRig[0] || !headRig[0] || strcmp(bodyRig, headRig) != 0) {
 				const char *def = catalogGetBodyDefaultHead(body.e->id);
-				sysLogPrintf(LOG_WARNING,
+				s_requestLine(LINE_RIG_MISMATCH, LOG_WARNING,
 					"qvgui_charpreview: rig mismatch body='%s' (rig='%s') vs head='%s' (rig='%s'); falling back to body "
 					"default head '%s'",
 					body.e->id, s_rigText(bodyRig), head.e->id, s_rigText(headRig), def ? def : "(none)");
@@ -500,7 +562,7 @@ extern "C" void qvguiCharPreviewRequestEx(s32 type, const char *id1, const char 
 	s_PreviewBodynum = (u8)bodynum;
 	s_PreviewFilenum = 0;
 	const u32 params = (u32)(bodynum & 0xff) << 24 | (u32)(headnum & 0xff) << 16 | 0xffffu;
-	sysLogPrintf(LOG_NOTE,
+	s_requestLine(LINE_CHARACTER, LOG_NOTE,
 		"qvgui_charpreview: request character head_id='%s' body_id='%s' -> headnum=%u bodynum=%u params=0x%08x",
 		id1 ? id1 : "", id2 ? id2 : "", (u32)s_PreviewHeadnum, (u32)s_PreviewBodynum, params);
 	charPreviewSubmitParams(QVGUI_PREVIEW_CHARACTER, params);
@@ -815,6 +877,7 @@ extern "C" void qvguiCharPreviewResetForTests(void)
 	s_SkinCaptureDelay = 0;
 	qvguiCharPreviewClearSkinOverride();
 	qvguiModelPreviewInvalidate();
+	s_forgetRequestLines();
 }
 
 extern "C" void qvguiCharPreviewSetFramebufferForTests(s32 fb, u32 texId)

@@ -2,9 +2,10 @@
 // menu models: character requests (complete bodies, rig checks, default
 // heads), model requests by file number and by data handle, the gameplay
 // bail, the gun memory's give-up, the render pass's display list, bake, and
-// the panel's image area and requests. The gun memory's take and the menu
-// model renderer are the test's own (linker wrapping), so a render pass can
-// be read command by command.
+// the panel's image area and requests, and the lines of a request repeated
+// each frame written once. The gun memory's take and the menu model renderer
+// are the test's own (linker wrapping), so a render pass can be read command
+// by command.
 #include "qvgui_fixture.h"
 
 #include <string>
@@ -184,6 +185,68 @@ TEST_F(CharPreview, CharacterRequestsResolveBodiesHeadsAndRigs)
 			params(c.bodynum, c.headnum));
 		EXPECT_EQ(1, logCount(line, since));
 	}
+}
+
+// A screen asks every frame: each line of a request is written once, again when the request changes, and again
+// when what the same request resolves to changes.
+TEST_F(CharPreview, ARequestRepeatedEachFrameWritesItsLinesOnce)
+{
+	asset_entry *byFile = assetCatalogRegister("t:weapon_file", ASSET_WEAPON);
+	byFile->source_filenum = 321;
+	const struct {
+		s32 type;
+		const char *id1, *id2;
+		std::vector<const char *> lines;
+	} cases[] = {
+		{ QVGUI_PREVIEW_CHARACTER, "", "t:body_human",
+			{ "qvgui_charpreview: request character head_id='' body_id='t:body_human' -> headnum=0 bodynum=1" } },
+		{ QVGUI_PREVIEW_CHARACTER, "t:head_human", "t:missing",
+			{ "qvgui_charpreview: body resolve failed id='t:missing'", "request character head_id='t:head_human' "
+																	  "body_id='t:missing' -> headnum=1 bodynum=0" } },
+		{ QVGUI_PREVIEW_CHARACTER, "t:nohead", "t:body_human",
+			{ "qvgui_charpreview: head resolve failed id='t:nohead'", "body_id='t:body_human' -> headnum=0 bodynum=1" } },
+		{ QVGUI_PREVIEW_CHARACTER, "t:head_alien", "t:body_human",
+			{ "qvgui_charpreview: rig mismatch body='t:body_human'", "-> headnum=4 bodynum=1" } },
+		{ QVGUI_PREVIEW_WEAPON, "t:no_weapon", nullptr,
+			{ "qvgui_charpreview: request non-character resolve failed type=1 id='t:no_weapon'" } },
+		{ QVGUI_PREVIEW_WEAPON, "t:weapon_file", nullptr,
+			{ "qvgui_charpreview: request non-character type=1 id='t:weapon_file' filenum=321" } },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(std::string(c.id1) + " / " + (c.id2 ? c.id2 : "-"));
+		for (s32 round = 0; round < 2; round++) {
+			const u32 since = sysLogEntryGetSequence();
+			for (s32 frame = 0; frame < 5; frame++) {
+				qvguiCharPreviewSetRotY(0.1f * (f32)frame);
+				qvguiCharPreviewRequestEx(c.type, c.id1, c.id2);
+			}
+			for (const char *line : c.lines) {
+				EXPECT_EQ(1, logCount(line, since)) << line << " round " << round;
+			}
+			EXPECT_EQ((s32)c.lines.size(), logCount("qvgui_charpreview: ", since)) << "round " << round;
+			// Another request in between: the first is written again when it comes back.
+			qvguiCharPreviewRequestEx(QVGUI_PREVIEW_CHARACTER, "t:head_human", "t:body_whole");
+		}
+	}
+	// Every frame still submits its request with that frame's turn.
+	qvguiCharPreviewSetRotY(1.25f);
+	qvguiCharPreviewRequest("", "t:body_human");
+	EXPECT_FLOAT_EQ(1.25f, model().newroty);
+	EXPECT_EQ(params(1, 0), model().newparams);
+
+	// The same request resolving to something else (the body installed meanwhile) is written again.
+	u32 since = sysLogEntryGetSequence();
+	qvguiCharPreviewRequest("t:head_human", "t:late_body");
+	qvguiCharPreviewRequest("t:head_human", "t:late_body");
+	asset_entry *late = assetCatalogRegisterBody("t:late_body", 174, 0, 164, 0);
+	late->mp_index = 5;
+	catalogSetBodyRigClass(late, "human");
+	qvguiCharPreviewRequest("t:head_human", "t:late_body");
+	qvguiCharPreviewRequest("t:head_human", "t:late_body");
+	EXPECT_EQ(1, logCount("body resolve failed id='t:late_body'", since));
+	EXPECT_EQ(1, logCount("body_id='t:late_body' -> headnum=1 bodynum=0", since));
+	EXPECT_EQ(1, logCount("body_id='t:late_body' -> headnum=1 bodynum=5", since));
+	EXPECT_EQ(params(5, 1), model().newparams);
 }
 
 TEST_F(CharPreview, AnotherMenuPlayersRequestGoesToTheModelTheRenderPassDraws)
@@ -528,8 +591,11 @@ TEST_F(CharPreview, PanelRequestsOnChangesAndEveryFrameWhileTurning)
 	const ModelPreviewOpts turning = qvguiModelPreviewDefaultOpts();
 	for (s32 i = 0; i < 4; i++) {
 		drawPanel(QVGUI_MP_CHARACTER, "t:head_human", "t:body_human", 100.0f, &turning);
+		// Each frame's request carries that frame's turn; its line is written once.
+		EXPECT_FLOAT_EQ(qvguiCharPreviewProbe().idleAngle, model().newroty) << i;
+		EXPECT_EQ(1, qvguiCharPreviewProbe().requested) << i;
 	}
-	EXPECT_EQ(4, logCount("qvgui_charpreview: request character", since));
+	EXPECT_EQ(1, logCount("qvgui_charpreview: request character", since));
 	EXPECT_NEAR(3 * 0.3f / 60.0f, qvguiCharPreviewProbe().idleAngle, 1e-5f);
 	EXPECT_NEAR(3 * 0.3f / 60.0f, qvguiCharPreviewProbe().rotY, 1e-5f);
 	EXPECT_NEAR(3 * 0.3f / 60.0f, model().newroty, 1e-5f);

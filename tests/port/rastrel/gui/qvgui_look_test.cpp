@@ -1062,6 +1062,53 @@ TEST_F(Browser, ListsDirectoriesFirstUpToTheCapAndReportsUnreadableFolders)
 	EXPECT_EQ(0, frame()) << "an empty list still draws";
 }
 
+// However long the wrapped path above it, the list keeps rows to show and leaves room for the buttons inside the
+// dialog; a path taller than the dialog shows its end.
+TEST_F(Browser, ConfirmAndCancelStayInsideTheDialogUnderALongPath)
+{
+	auto nested = [](int levels) {
+		std::string dir = "deep";
+		for (int i = 0; i < levels; i++) {
+			dir += "/" + std::string(60, (char)('a' + i));
+		}
+		return dir;
+	};
+	const struct {
+		const char *what;
+		std::string dir;
+	} cases[] = { { "short path", "deep" }, { "path of some lines", nested(3) }, { "path of many lines", nested(8) },
+		{ "path taller than the dialog", nested(14) } };
+	ASSERT_EQ(0, system(("mkdir -p '" + nested(14) + "'").c_str()));
+	for (const auto &c : cases) {
+		qvguiFileBrowserOpen("Pick", c.dir.c_str(), "");
+		ASSERT_EQ(here() + "/" + c.dir, qvguiFileBrowserCurrentDir()) << c.what;
+		EXPECT_EQ(0, frame());
+		EXPECT_EQ(0, frame());
+		ImGuiWindow *dialog = ImGui::FindWindowByName("Pick");
+		ASSERT_NE(dialog, nullptr) << c.what;
+		const ImRect inner = dialog->InnerRect;
+		ImGuiWindow *list = nullptr;
+		for (ImGuiWindow *w : GImGui->Windows) {
+			if (w->ParentWindow == dialog && strstr(w->Name, "##fb_list")) {
+				list = w;
+			}
+		}
+		ASSERT_NE(list, nullptr) << c.what;
+		EXPECT_GE(list->Size.y, 3.0f * ImGui::GetTextLineHeightWithSpacing()) << c.what << ": rows to show";
+		EXPECT_GE(list->Pos.y, dialog->DC.CursorStartPos.y + ImGui::GetTextLineHeight()) << c.what << ": the path";
+		for (const char *label : { "Confirm", "Cancel" }) {
+			QvguiRecItem it;
+			ASSERT_TRUE(qvguiItemRecFind("Pick", label, &it)) << c.what << " " << label;
+			EXPECT_GE(it.y0, list->Pos.y + list->Size.y) << c.what << " " << label << " under the list";
+			EXPECT_LE(it.y1, inner.Max.y) << c.what << " " << label << " inside the dialog";
+			EXPECT_GE(it.x0, inner.Min.x) << c.what << " " << label;
+			EXPECT_LE(it.x1, inner.Max.x) << c.what << " " << label;
+		}
+		qvguiFileBrowserClose();
+		EXPECT_EQ(0, frame());
+	}
+}
+
 TEST_F(Browser, DoubleClickReturnsThePathOnceAndCancelMovesUpNeverAboveRoot)
 {
 	ASSERT_EQ(0, system("mkdir -p pick/sub && touch pick/zz.png"));

@@ -2,8 +2,9 @@
 // and files the tests write: the line records and what a save writes back
 // (read again with python's configparser), the refusal of files beyond the
 // editor's limits, the page's Save button for mod and base entries on the
-// headless GUI, the mesh INI source rules over real nested archives and the
-// scale read. Drawn texts are caught through the linker's wrapping.
+// headless GUI, the mesh INI source rules over real nested archives, the
+// scale read and the scale page's turning preview. Drawn texts are caught
+// through the linker's wrapping.
 #include "qvgui_fixture.h"
 
 #include <unistd.h>
@@ -15,6 +16,7 @@
 
 #include "assetcatalog.h"
 #include "ini_readback.h"
+#include "qvgui_charpreview.h"
 #include "qvgui_inieditor.h"
 #include "qvgui_moddinghub_tools.h"
 #include "system.h"
@@ -376,6 +378,57 @@ protected:
 	}
 	std::string m_Dir;
 };
+
+// The page asks for its turning preview each frame; the request's lines are written once, not once a frame.
+TEST_F(ScaleTool, ThePageRequestsItsTurningPreviewEachFrameAndLogsTheRequestOnce)
+{
+	const std::string archive = bodyArchive("tall.qvbody", "meshes/hero.qvmesh");
+	ASSERT_NE(nullptr, assetCatalogRegisterCharacter("mod:tall", archive.c_str(), ""));
+	asset_entry *body = assetCatalogRegisterBody("base:bodyonly", 5, 0, 0, 0);
+	ASSERT_NE(nullptr, body);
+	body->bundled = 1;
+	body->mp_index = 3;
+	const std::string bodyMesh = bodyArchive("bodyonly.qvbody", "meshes/hero.qvmesh") + "::meshes/hero.qvmesh";
+	snprintf(body->ext.body.mesh_archive, sizeof(body->ext.body.mesh_archive), "%s", bodyMesh.c_str());
+	scaleRefreshEntries();
+	ASSERT_EQ(2, scaleEditorEntryCount());
+
+	const struct {
+		const char *id;
+		std::vector<const char *> lines;
+	} cases[] = {
+		// A character entry's id is no body id: the body does not resolve.
+		{ "mod:tall", { "qvgui_charpreview: body resolve failed id='mod:tall'",
+						  "qvgui_charpreview: request character head_id='' body_id='mod:tall' -> headnum=0 bodynum=0" } },
+		{ "base:bodyonly",
+			{ "qvgui_charpreview: request character head_id='' body_id='base:bodyonly' -> headnum=0 bodynum=3" } },
+	};
+	menumodel &m = g_Menus[0].menumodel;
+	for (s32 i = 0; i < 2; i++) {
+		const auto &c = cases[i];
+		ASSERT_STREQ(c.id, scaleEditorEntryId(i));
+		qvguiCharPreviewResetForTests();
+		scaleSelectEntry(i);
+		const u32 since = sysLogEntryGetSequence();
+		for (s32 f = 1; f <= 5; f++) {
+			ImGuiIO &io = ImGui::GetIO();
+			io.DisplaySize = ImVec2(1280, 960);
+			io.DeltaTime = 1.0f / 60.0f;
+			ImGui::NewFrame();
+			ImGui::Begin("ScalePage");
+			renderScaleTool(900.0f, 600.0f, 1.0f);
+			ImGui::End();
+			ImGui::EndFrame();
+			EXPECT_NEAR(0.8f * (f32)f / 60.0f, m.newroty, 1e-5f) << c.id << " frame " << f;
+			EXPECT_EQ(1, qvguiCharPreviewProbe().requested) << c.id << " frame " << f;
+		}
+		for (const char *line : c.lines) {
+			EXPECT_EQ(1, logCount(line, since)) << line;
+		}
+		EXPECT_EQ((s32)c.lines.size(), logCount("qvgui_charpreview: ", since)) << c.id;
+	}
+	qvguiCharPreviewResetForTests();
+}
 
 TEST_F(ScaleTool, MeshIniSourceFromTheBodyArchive)
 {

@@ -738,4 +738,25 @@ TEST_F(SkinEditorScreen, BackToCharactersKeepsTheRowAndTheToolPanelsNewSkinClear
 	skinEditorSetCanvasSize(256, 256);
 }
 
+// The preview turns, so it is asked for every frame: a body the catalog gives no multiplayer index is warned about
+// once, not once a frame.
+TEST_F(SkinEditorScreen, APreviewBodyWithoutMultiplayerIndexIsWarnedOnce)
+{
+	qvguiCharPreviewResetForTests();
+	ASSERT_NE(nullptr, assetCatalogRegisterBody("mod:skin_gui_body", 901, 0, -1, 0));
+	ASSERT_GT(0, assetCatalogResolve("mod:skin_gui_body")->mp_index);
+	qvguiModdingHubShowTool(5);
+	frames(2);
+	ASSERT_EQ(1, skinEditorGetNumChars());
+	skinEditorSelectChar(0);
+	frames(2);
+	ASSERT_STREQ("mod:skin_gui_body", skinEditorGetPreviewBodyId());
+	const f32 turned = g_Menus[0].menumodel.newroty;
+	frames(20);
+	EXPECT_NE(turned, g_Menus[0].menumodel.newroty) << "each frame asks with the preview's turn";
+	EXPECT_EQ(1, logged("qvgui_charpreview: body resolve failed id='mod:skin_gui_body'"));
+	EXPECT_EQ(1, logged("qvgui_charpreview: request character head_id='' body_id='mod:skin_gui_body'"));
+	qvguiCharPreviewResetForTests();
+}
+
 } // namespace
