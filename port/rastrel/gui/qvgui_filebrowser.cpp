@@ -6,7 +6,9 @@
  * ignoring case, at most 512 entries. The path is normalised to its real
  * form at each navigation, so ".." and the cancel action both move up and
  * nothing moves above "/". Names from the disk are shown whole and never
- * used as a format or as part of a widget id.
+ * used as a format or as part of a widget id. The dialog's size is fixed:
+ * the list gives up height to a long wrapped path, and a path taller than
+ * the room left shows its end, so Confirm and Cancel stay in view.
  */
 #include "qvgui_filebrowser.h"
 
@@ -300,6 +302,36 @@ static bool s_glowButton(const char *label, f32 width, bool enabled)
 	return pressed;
 }
 
+/* The current directory wrapped; one too long for maxH (at least a line) shows its end after "...". */
+static void s_pathText(f32 maxH)
+{
+	maxH = std::max(maxH, ImGui::GetTextLineHeight());
+	const f32 wrapW = ImGui::GetContentRegionAvail().x;
+	const char *text = s_CurrentDir;
+	auto height = [wrapW](const char *t) { return ImGui::CalcTextSize(t, nullptr, false, wrapW).y; };
+	std::string shown;
+	if (height(text) > maxH) {
+		// The smallest cut whose rest fits.
+		size_t lo = 0, hi = strlen(text);
+		while (lo < hi) {
+			const size_t mid = (lo + hi) / 2;
+			if (height((std::string("...") + (text + mid)).c_str()) <= maxH) {
+				hi = mid;
+			} else {
+				lo = mid + 1;
+			}
+		}
+		while (text[lo] && ((u8)text[lo] & 0xC0) == 0x80) {
+			lo++; // not inside a character
+		}
+		shown = std::string("...") + (text + lo);
+		text = shown.c_str();
+	}
+	ImGui::PushTextWrapPos(0.0f);
+	ImGui::TextUnformatted(text);
+	ImGui::PopTextWrapPos();
+}
+
 int qvguiFileBrowserRender(void)
 {
 	if (!s_Open || !ImGui::GetCurrentContext()) {
@@ -317,10 +349,14 @@ int qvguiFileBrowserRender(void)
 	if (!ImGui::BeginPopupModal(s_Title, &s_Open, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar)) {
 		return 0;
 	}
+	// The dialog's size is fixed: the wrapped path, the list's least height and the selection line and buttons
+	// under the list share it, so the buttons never fall below its edge.
+	const ImGuiStyle &style = ImGui::GetStyle();
+	const f32 under = 3.0f * style.ItemSpacing.y + ImGui::GetTextLineHeight() + ImGui::GetFrameHeight();
+	const f32 leastList = 4.0f * ImGui::GetTextLineHeightWithSpacing();
+	const f32 separator = 2.0f * style.ItemSpacing.y + 1.0f;
 	ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.5f, 0.85f, 1.0f, 1.0f));
-	ImGui::PushTextWrapPos(0.0f);
-	ImGui::TextUnformatted(s_CurrentDir);
-	ImGui::PopTextWrapPos();
+	s_pathText(ImGui::GetContentRegionAvail().y - separator - leastList - under);
 	ImGui::PopStyleColor();
 	if (s_FilterStr[0]) {
 		ImGui::SameLine();
@@ -331,9 +367,10 @@ int qvguiFileBrowserRender(void)
 	}
 	ImGui::Separator();
 
+	const f32 listH = std::max(std::min(450.0f * s - 130.0f * s, ImGui::GetContentRegionAvail().y - under),
+			ImGui::GetFrameHeightWithSpacing());
 	s32 navigateTo = -1;
-	ImGui::BeginChild("##fb_list", ImVec2(0, 450.0f * s - 130.0f * s), ImGuiChildFlags_Border,
-			ImGuiWindowFlags_HorizontalScrollbar);
+	ImGui::BeginChild("##fb_list", ImVec2(0, listH), ImGuiChildFlags_Border, ImGuiWindowFlags_HorizontalScrollbar);
 	if (qvguiMenuCancelPressed()) {
 		s_goUp();
 		qvguiPlaySound(0);
