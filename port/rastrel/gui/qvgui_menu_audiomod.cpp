@@ -31,6 +31,7 @@
  */
 #include "qvgui_audiomod.h"
 
+#include <math.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
@@ -697,6 +698,12 @@ void renderTrackList(float contentW, float contentH, float scale)
 	greyed("  Select a music track, preview, then export");
 	const float listH = (contentH > 400.0f * scale ? 160.0f : 100.0f) * scale;
 	if (ImGui::BeginChild("##audiomod_tracklist", ImVec2(contentW, listH), true)) {
+		// Rows a whole number of pixels tall and apart: at a fractional interface scale the layout rounds rows
+		// scrolled above the screen's top the other way, so the list's height would change as it scrolls and End
+		// would stop short of the last row.
+		const ImVec2 spacing = ImGui::GetStyle().ItemSpacing;
+		ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(spacing.x, roundf(spacing.y)));
+		const float rowH = roundf(ImGui::GetTextLineHeight());
 		bool any = false;
 		for (size_t i = 0; i < s_AudioEntries.size(); i++) {
 			const AudioModEntry &e = s_AudioEntries[i];
@@ -709,7 +716,7 @@ void renderTrackList(float contentW, float contentH, float scale)
 			if (e.bundled) {
 				ImGui::PushStyleColor(ImGuiCol_Text, k_BaseRow);
 			}
-			if (ImGui::Selectable(label, s_AudioSelected == (s32)i)) {
+			if (ImGui::Selectable(label, s_AudioSelected == (s32)i, 0, ImVec2(0.0f, rowH))) {
 				s_AudioSelected = (s32)i;
 				stopPreviewIfPlaying();
 			}
@@ -720,6 +727,7 @@ void renderTrackList(float contentW, float contentH, float scale)
 		if (!any) {
 			greyed("No music tracks registered.");
 		}
+		ImGui::PopStyleVar();
 	}
 	ImGui::EndChild();
 }

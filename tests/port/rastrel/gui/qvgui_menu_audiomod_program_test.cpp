@@ -170,14 +170,13 @@ TEST(AudioModProgram, PlayingAnImportedTrackSendsItToTheDevice)
 		<< "sox, lame and mpg123 are installed by scripts/setup.sh";
 
 	// The import's row comes after the base game's music, below the list's fold: a base row takes the keyboard
-	// focus and the keys move it to the last row, which the list scrolls into view.
+	// focus and End moves it to the last row, which the list scrolls wholly into view (at the window's fractional
+	// interface scale too).
 	programrun::FrameKeyScript s = openTool();
 	field(s, "aud_imppath", "theme.mp3");
 	field(s, "aud_impname", "Theme");
 	s.item("##modhub", "Import", 30);
-	s.item("##modhub", "Vantis Combat", 12).scancode(77, 4);
-	// End stops the list's scroll a row short of the row it focuses; Up and Down scroll that row fully in.
-	s.key("Up", 1, 4).key("Down", 1, 8);
+	s.item("##modhub", "Vantis Combat", 12).scancode(77, 8);
 	s.item("##modhub", "Theme", 12).item("##modhub", "Play", 30);
 	// The track's end is the device's: the run is watched until the player says so.
 	s.wait(100000).exit();

@@ -5,8 +5,9 @@
 // "audio.ini" python3's configparser reads, registered and enabled; the
 // export of that track onto itself leaving it intact; import failures; the
 // preview's Play, Stop and finish; base-game rows; a pack of three ticked
-// tracks whose second cannot be copied, and the pack and import found again
-// by a fresh start of the mod manager.
+// tracks whose second cannot be copied, the pack and import found again by a
+// fresh start of the mod manager, and End in the track list inside the hub at
+// whole and fractional interface scales.
 #include "modmgr_fixture.h"
 
 #include <functional>
@@ -17,6 +18,7 @@
 #include "modmgr.h"
 #include "qvgui_audiomod.h"
 #include "system.h"
+#include "video.h"
 
 using namespace modmgrtest;
 
@@ -336,6 +338,58 @@ TEST_F(AudioModTool, ANameWithLineBreaksCannotAddLinesToTheDescriptor)
 	EXPECT_EQ(0, python("import configparser,sys; c=configparser.ConfigParser(); c.read(sys.argv[1]); a=c[\"audio\"]; "
 						"assert (a[\"name\"],a[\"category\"])==(\"Evil[audio]category = 0\",\"1\"), dict(a)",
 				  m_Base + "/mods/evilaudiocategory--0/audio.ini"));
+}
+
+// In the hub at whole and fractional interface scales: End takes the track list to its last row, shown whole.
+TEST_F(AudioModTool, EndScrollsTheTrackListToItsWholeLastRow)
+{
+	for (int i = 0; i < 24; i++) {
+		char id[32], name[32];
+		snprintf(id, sizeof(id), "base:t%02d", i);
+		snprintf(name, sizeof(name), "Track %02d", i);
+		music(id, name, "", 1000, true);
+	}
+	const f32 savedMult = videoGetUiScaleMult();
+	inputCtxPush(&g_CtxImGuiMenu);
+	inputCtxEndFrame();
+	auto trackList = [] {
+		ImGuiWindow *list = nullptr;
+		for (ImGuiWindow *w : GImGui->Windows) {
+			if (w->Active && strstr(w->Name, "/##audiomod_tracklist")) {
+				list = w;
+			}
+		}
+		return list;
+	};
+	// Interface scales 0.5, 0.65 and 0.889 (a 960-line window) on the headless 480 lines.
+	for (const f32 mult : { 1.0f, 1.3f, 1.778f }) {
+		SCOPED_TRACE(mult);
+		videoSetUiScaleMult(mult);
+		qvguiModdingHubShowTool(4);
+		guitest::menuFrames(2);
+		ASSERT_NE(trackList(), nullptr);
+		ImGui::SetScrollY(trackList(), 0.0f);
+		guitest::menuFrames(6);
+		ASSERT_TRUE(guitest::menuClick("##modhub", "Track 00"));
+		ImGui::GetIO().AddKeyEvent(ImGuiKey_End, true);
+		guitest::menuFrames(1);
+		ImGui::GetIO().AddKeyEvent(ImGuiKey_End, false);
+		guitest::menuFrames(4);
+		const ImGuiWindow *list = trackList();
+		ASSERT_NE(list, nullptr);
+		QvguiRecItem last;
+		ASSERT_TRUE(qvguiItemRecFind("##modhub", "Track 23", &last));
+		EXPECT_EQ(GImGui->NavId, last.id) << "the focus is on the last row";
+		EXPECT_GT(list->ScrollMax.y, 0.0f);
+		EXPECT_EQ(list->ScrollMax.y, list->Scroll.y);
+		EXPECT_GE(last.y0, list->InnerRect.Min.y);
+		EXPECT_LE(last.y1, list->InnerRect.Max.y) << "the last row is shown whole";
+		qvguiModdingHubHide();
+		guitest::menuFrames(1);
+	}
+	videoSetUiScaleMult(savedMult);
+	inputCtxPopDeferred(&g_CtxImGuiMenu);
+	inputCtxEndFrame();
 }
 
 TEST_F(AudioModTool, PackFailuresNeedANameAndAnEligibleTick)
