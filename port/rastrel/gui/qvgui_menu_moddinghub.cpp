@@ -10,7 +10,8 @@
  * tool keeps its own state in its own file; becoming the active tool runs
  * the tool's activation step (tab button, shoulder inputs or
  * qvguiModdingHubShowTool), and closing the hub resets the chrome tool, so
- * an image loaded there never outlives the hub.
+ * an image loaded there never outlives the hub. Leaving the skin editor ends
+ * its skin override of the character preview (its session stays open).
  *
  * Index:
  *   [SECTION] tool table
@@ -25,6 +26,7 @@
 
 #include "fs.h"
 #include "modmgr.h"
+#include "qvgui_charpreview.h"
 #include "qvgui_mainmenu.h"
 #include "qvgui_nav.h"
 #include "qvgui_style.h"
@@ -100,6 +102,11 @@ static void s_closeCreatorView(void)
 
 static void s_activateTool(s32 tool)
 {
+	if (s_ActiveTool == kSkinEditorTool && tool != kSkinEditorTool) {
+		// A paint session stays open behind another tool, but its canvas must not dress that tool's previews; the
+		// editor sets the override again on its next frame.
+		qvguiCharPreviewClearSkinOverride();
+	}
 	s_ActiveTool = tool;
 	if (s_Tools[tool].activate) {
 		s_Tools[tool].activate();

@@ -1,13 +1,15 @@
 // The modding hub on the headless GUI: which tool it opens on, when a tool's
 // activation step runs, the tab inputs and their skin-editor exception, the
-// cancel guard after opening, and which clicks close it. The tools' pages,
-// activation steps and the skin editor's hooks are reached through the
-// linker's wrapping, which records each call before passing it on.
+// cancel guard after opening, which clicks close it, and the skin override
+// ending when the skin editor is left. The tools' pages, activation steps
+// and the skin editor's hooks are reached through the linker's wrapping,
+// which records each call before passing it on.
 #include "qvgui_fixture.h"
 
 #include <string>
 #include <vector>
 
+#include "qvgui_charpreview.h"
 #include "qvgui_mainmenu.h"
 #include "qvgui_moddinghub_tools.h"
 #include "system.h"
@@ -260,6 +262,33 @@ TEST_F(ModdingHub, TabInputsWalkTheToolsExceptOnTheSkinEditor)
 	EXPECT_EQ(5, s_Rendered);
 	EXPECT_EQ(0, countOf(s_Sounds, 0));
 	EXPECT_EQ(0, s_Activations[4] + s_Activations[6]);
+}
+
+// A paint session's canvas dresses the character previews only while the skin editor is the hub's tool.
+TEST_F(ModdingHub, LeavingTheSkinEditorEndsItsSkinOverride)
+{
+	const struct {
+		const char *how;
+		s32 to; /* -1: the Scale Tool's tab button */
+		s32 kept;
+	} cases[] = { { "tab button", -1, 0 }, { "show on another tool", 0, 0 }, { "show on the skin editor", 5, 1 } };
+	for (const auto &c : cases) {
+		reset();
+		openSettled(5);
+		ASSERT_EQ(5, s_Rendered) << c.how;
+		qvguiCharPreviewSetSkinOverride(77, 64, 64);
+		if (c.to < 0) {
+			ASSERT_TRUE(menuClick("##modhub", "Scale Tool")) << c.how;
+			EXPECT_EQ(2, s_Rendered) << c.how;
+		} else {
+			qvguiModdingHubShowTool(c.to);
+			frames(2);
+			EXPECT_EQ(c.to, s_Rendered) << c.how;
+		}
+		EXPECT_EQ(c.kept, qvguiCharPreviewHasSkinOverride()) << c.how;
+		EXPECT_EQ(c.kept ? 77u : 0u, qvguiCharPreviewGetSkinOverrideTexId()) << c.how;
+	}
+	qvguiCharPreviewClearSkinOverride();
 }
 
 TEST_F(ModdingHub, TabButtonStepsOnlyAnotherTool)
