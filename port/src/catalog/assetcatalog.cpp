@@ -376,6 +376,7 @@ void assetCatalogInit(void)
 		catalogLifecycleDropPayload(entryAt(pos));
 	}
 	freeAll();
+	catalogDropRuntimeCachesLocked();
 	asset_entry *chunk = (asset_entry *)calloc(kPoolStart, sizeof(asset_entry));
 	if (chunk) {
 		s_Chunks[0] = chunk;
@@ -399,6 +400,7 @@ void assetCatalogClear(void)
 		}
 		s_EntryPoolSize = 0;
 		s_CatalogGeneration++, g_CatalogChangeCount++;
+		catalogDropRuntimeCachesLocked();
 	}
 	resetAllSlotTables();
 }

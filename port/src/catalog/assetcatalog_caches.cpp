@@ -118,6 +118,12 @@ void catalogBuildRuntimeCaches(void)
 	sysLogPrintf(LOG_NOTE, "[CATALOG] Runtime caches built: %d body selector IDs, %d head selector IDs", bodies, heads);
 }
 
+void catalogDropRuntimeCachesLocked(void)
+{
+	s_clearTables();
+	s_CachesBuilt = false;
+}
+
 const char *catalogFindMpIndexedAssetId(asset_type_e type, s32 mpIdx)
 {
 	Lock lock(catalogRegistryLock());

@@ -39,6 +39,14 @@ s32 catalogPoolSizeLocked(void);
 asset_entry *catalogPoolAtLocked(s32 pos);
 
 /*
+ * Forgets the runtime tables and selectors (the lookups scan until the next
+ * catalogBuildRuntimeCaches). Init and Clear call it under the registry lock:
+ * their positions are handed out again to other entries, which a kept table
+ * would answer for the numbers of the entries that stood there before.
+ */
+void catalogDropRuntimeCachesLocked(void);
+
+/*
  * Frees an entry's payload (dependencies are not touched) and leaves it
  * without one. The registry calls it for entries that ClearMods drops and
  * for an id registered again, so their payloads never leak.

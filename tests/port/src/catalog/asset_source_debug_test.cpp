@@ -102,9 +102,22 @@ TEST(SourcePolicyDeath, RomOnlyTextureEndsTheProcess)
 			::testing::ExitedWithCode(1), "Texture '\\?' gun skin still uses FileProvider:data/ntsc-final/files/Z1.bin");
 }
 
-TEST(FallbackTelemetry, ReportsPerFamilyAndResets)
+/* Cases before these in the same process (a ROM read without its extracted cache) leave records pending; they are
+ * reported and dropped first, so each case counts only its own. */
+class FallbackTelemetry : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		// A fatal family would end the process at the report: no earlier case may leave one behind.
+		ASSERT_EQ(0, assetFallbackFatalCutoverPending());
+		assetFallbackReportAndReset("earlier cases");
+		ASSERT_EQ(0, assetFallbackPendingTotal());
+	}
+};
+
+TEST_F(FallbackTelemetry, ReportsPerFamilyAndResets)
 {
-	EXPECT_EQ(0, assetFallbackReportAndReset("start")); // whatever ran before is gone after this
+	EXPECT_EQ(0, assetFallbackReportAndReset("start"));
 	LogMark mark;
 	EXPECT_EQ(0, assetFallbackReportAndReset("nothing"));
 	EXPECT_EQ(0u, mark.lines().size());
@@ -130,7 +143,7 @@ TEST(FallbackTelemetry, ReportsPerFamilyAndResets)
 	}
 }
 
-TEST(FallbackTelemetry, RecordsFromManyThreads)
+TEST_F(FallbackTelemetry, RecordsFromManyThreads)
 {
 	assetFallbackReportAndReset("start");
 	std::vector<std::thread> workers;

@@ -328,6 +328,38 @@ TEST_F(CatalogCaches, RuntimeRangeLookupAnswersAsTheSingleLookupDoes)
 	EXPECT_EQ(0, catalogIdsByRuntime(ASSET_BODY, nullptr, 4));
 }
 
+// Init and Clear hand the pool's positions out again: tables built before
+// them must not answer for the entries that now stand at those positions.
+TEST_F(CatalogCaches, InitAndClearForgetTheTablesBuiltBefore)
+{
+	const struct {
+		const char *name;
+		void (*empty)(void);
+	} cases[] = {
+		{"init", assetCatalogInit},
+		{"clear", assetCatalogClear},
+	};
+	for (const auto &c : cases) {
+		assetCatalogInit();
+		assetCatalogRegisterBody("mod:old", 60, 0, 0, 0); // position 0
+		catalogBuildRuntimeCaches();
+		ASSERT_STREQ("mod:old", catalogBodyIdByBodynum(60)) << c.name;
+		ASSERT_STREQ("mod:old", catalogMpBodyId(0)) << c.name;
+		c.empty();
+		assetCatalogRegisterBody("mod:new", 61, 0, 0, 0); // position 0 again, with no selector index yet
+		EXPECT_EQ(nullptr, catalogBodyIdByBodynum(60)) << c.name;
+		EXPECT_EQ(nullptr, catalogIdByRuntime(ASSET_BODY, 60)) << c.name;
+		EXPECT_STREQ("mod:new", catalogBodyIdByBodynum(61)) << c.name;
+		EXPECT_EQ(nullptr, catalogMpBodyId(0)) << c.name;
+		const char *ids[64];
+		EXPECT_EQ(1, catalogIdsByRuntime(ASSET_BODY, ids, 64)) << c.name;
+		EXPECT_EQ(nullptr, ids[60]) << c.name;
+		catalogBuildRuntimeCaches();
+		EXPECT_STREQ("mod:new", catalogMpBodyId(0)) << c.name;
+		EXPECT_EQ(nullptr, catalogBodyIdByBodynum(60)) << c.name;
+	}
+}
+
 TEST_F(CatalogCaches, SelectorsTakeTheMultiplayerRowsThenEveryEnabledBodyUpTo256)
 {
 	g_MpBodies[0].bodynum = 5;
