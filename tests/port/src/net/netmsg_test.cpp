@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "game/gamefile.h"
+#include "identity.h"
 #include "log_fixture.h"
 #include "net_internal.h"
 #include "romdata.h"
@@ -23,6 +25,10 @@ struct Session {
 	{
 		g_NetDedicated = dedicated;
 		netClientResetAll();
+		/* The local player's name comes from the identity, else the loaded agent: neither here (an earlier case in
+		 * the process may have read an identity), so the writers send the name a case gives the local record. */
+		identityResetForTest();
+		memset(g_GameFile.name, 0, sizeof(g_GameFile.name));
 		g_NetMode = mode;
 		if (mode == NETMODE_CLIENT) {
 			g_NetLocalClient = &g_NetClients[NET_LOCAL_RECORD];

@@ -12,9 +12,11 @@
 #include "assetcatalog.h"
 #include "audio.h"
 #include "bootsvc.h"
+#include "game/gamefile.h"
 #include "game/mplayer.h"
 #include "game/player.h"
 #include "game/prop.h"
+#include "identity.h"
 #include "launchsvc.h"
 #include "lib/rng.h"
 #include "lib/vars.h"
@@ -40,6 +42,10 @@ struct Match {
 		matchConfigInit();
 		netClientResetAll();
 		memset(g_PlayerConfigsArray, 0, sizeof(g_PlayerConfigsArray));
+		/* A listen host names itself from the identity, else the loaded agent: neither here (an earlier case in the
+		 * process may have read an identity), so the host keeps the name player() gives it. */
+		identityResetForTest();
+		memset(g_GameFile.name, 0, sizeof(g_GameFile.name));
 		mpClearAllParticipants();
 		netStageStartReset();
 		g_NetMode = NETMODE_SERVER;
