@@ -5,8 +5,11 @@
 // beside it (2729, -197), both facing +z. B stands where it spawned, so its
 // first-person view looks along +z from its traced place. A walks forward to
 // the wall ahead, where B sees it from behind, and then goes round a cycle
-// again and again: it stands, steps right and back left, squats,
-// steps right and back left squatting and stands up. B's captures show A's
+// (three times, the first to reach the wall): it stands, steps right and
+// back left, squats, steps right and back left squatting and stands up.
+// Each phase ends when the test says so: A logs that it has settled, the
+// test waits for B's traces after that line, captures B's window and lets A
+// go on. B's captures show A's
 // figure (the fixture body: a flat white rectangle 50 wide and 170 tall on
 // the character's root) where a numpy projection of the place B's trace
 // gives A puts it, turned as far as the facing lag lets the body turn
@@ -22,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -41,75 +45,46 @@ const int kPort = freePort(21500, 50);
 const char *const kWindowed640x480 =
 	"[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\nDefaultHeight=480\n";
 
-/* Seconds on the test's clock, the monotonic one the programs stamp their logs with. */
-double now()
-{
-	return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-/*
- * A program's log read as it grows, each line with its stamp ("[mm:ss.cc]", seconds since the program's start). The
- * program's zero on the test's clock is the least difference between a line's arrival and its stamp; polled every
- * few milliseconds, that is within a poll and the stamp's 10 ms of the truth. It comes after the program was
- * started: a line stamped before the program's clock was set carries the clock's own reading, and is not counted.
- */
-struct LogClock {
+/* A program's log read as it grows, line by line. The order of lines across logs is what the test reads: a line
+ * in B's log after the test saw one in A's was written after A wrote it. */
+struct LogTail {
 	std::string path;
-	double started;
 	size_t done = 0;
-	double zero = 1e300;
-	std::vector<std::pair<double, std::string>> lines;
+	std::vector<std::string> lines;
 
 	void poll()
 	{
 		std::ifstream f(path, std::ios::binary);
 		f.seekg((std::streamoff)done);
 		std::string rest((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-		const double t = now();
 		size_t at = 0;
 		for (size_t nl; (nl = rest.find('\n', at)) != std::string::npos; at = nl + 1) {
-			const std::string line = rest.substr(at, nl - at);
-			int minutes = 0;
-			double seconds = 0;
-			if (sscanf(line.c_str(), "[%d:%lf]", &minutes, &seconds) == 2) {
-				const double stamp = minutes * 60.0 + seconds;
-				if (t - stamp >= started) {
-					zero = std::min(zero, t - stamp);
-				}
-				lines.push_back({stamp, line});
-			}
+			lines.push_back(rest.substr(at, nl - at));
 		}
 		done += at;
 	}
-	/* The test's time of the first line holding `text` (ending in it, with `atEnd`); -1 when there is none. */
-	double at(const std::string &text, bool atEnd = false) const
+	size_t count(const std::string &text) const
 	{
-		for (const auto &l : lines) {
-			const std::string &s = l.second;
-			const size_t found = s.rfind(text);
-			if (found != std::string::npos && (!atEnd || found + text.size() == s.size())) {
-				return zero + l.first;
-			}
-		}
-		return -1;
+		return (size_t)std::count_if(
+			lines.begin(), lines.end(), [&](const std::string &l) { return l.find(text) != std::string::npos; });
 	}
 };
 
-/* One trace of a player with its time on the test's clock. */
+/* One trace of a player, with its line in the log. */
 struct Place {
-	double t;
+	size_t line;
 	unsigned player;
 	double x, y, z;
 };
 
-std::vector<Place> places(const LogClock &log)
+std::vector<Place> places(const LogTail &log)
 {
 	std::vector<Place> out;
-	for (const auto &l : log.lines) {
-		const size_t at = l.second.find("NET.TRACE: tick=");
-		Place p = {log.zero + l.first, 0, 0, 0, 0};
+	for (size_t i = 0; i < log.lines.size(); i++) {
+		const size_t at = log.lines[i].find("NET.TRACE: tick=");
+		Place p = {i, 0, 0, 0, 0};
 		unsigned tick = 0;
-		if (at != std::string::npos && sscanf(l.second.c_str() + at, "NET.TRACE: tick=%u player=%u pos=%lf,%lf,%lf",
+		if (at != std::string::npos && sscanf(log.lines[i].c_str() + at, "NET.TRACE: tick=%u player=%u pos=%lf,%lf,%lf",
 											&tick, &p.player, &p.x, &p.y, &p.z) == 5) {
 			out.push_back(p);
 		}
@@ -117,12 +92,12 @@ std::vector<Place> places(const LogClock &log)
 	return out;
 }
 
-/* A player's trace nearest in time to t; false when there is none. */
-bool placeAt(const std::vector<Place> &v, unsigned player, double t, Place *out)
+/* A player's newest trace on a line in [from, to); false when there is none. */
+bool placeIn(const std::vector<Place> &v, unsigned player, size_t from, size_t to, Place *out)
 {
 	const Place *best = nullptr;
 	for (const Place &p : v) {
-		if (p.player == player && (!best || std::abs(p.t - t) < std::abs(best->t - t))) {
+		if (p.player == player && p.line >= from && p.line < to) {
 			best = &p;
 		}
 	}
@@ -145,8 +120,6 @@ double median(std::vector<double> v)
 /* The phases of A's cycle: what A does and how B should draw it. */
 struct Phase {
 	const char *name;
-	/* The window of the cycle (ms) whose captures count: after the body has settled, before A's next action. */
-	int from, to;
 	/* The body's facing from A's view (degrees towards +x; A looks along +z), and the height of A's traced place
 	 * above the body's root: the eye, 159 standing, 90 lower in a squat. */
 	double yaw, eye;
@@ -154,49 +127,135 @@ struct Phase {
 	bool stepping;
 };
 
-/* One cycle of A's script (ms from its start) and the phases B's captures are checked in. A faces +z, so its right
- * is -x; B sees A from behind and a little to one side, so one step turns the body across B's line of sight (the
- * figure narrows to a sliver) and the other step turns it only a little. */
-const int kCycle = 12600;
-const int kForwardEnd = 3300, kRight = 5000, kRightEnd = 5900, kLeft = 6600, kLeftEnd = 7500, kSquatEnd = 7800,
-		  kSquatRight = 9400, kSquatRightEnd = 10400, kSquatLeft = 10900, kSquatLeftEnd = 11900, kStand = 12000;
+/* A faces +z, so its right is -x; B sees A from behind and a little to one side, so one step turns the body across
+ * B's line of sight (the figure narrows to a sliver) and the other step turns it only a little. */
 const Phase kPhases[] = {
-	{"standing", kForwardEnd + 1000, kRight, 0, 159, false},
-	{"stepping right", kRight + 450, kRightEnd, -60, 159, true},
-	{"stepping left", kLeft + 450, kLeftEnd, 60, 159, true},
-	{"squatting", kSquatEnd + 600, kSquatRight, 0, 69, false},
-	{"stepping right squatting", kSquatRight + 500, kSquatRightEnd, -30, 69, true},
-	{"stepping left squatting", kSquatLeft + 500, kSquatLeftEnd, 30, 69, true},
+	{"standing", 0, 159, false},
+	{"stepping right", -60, 159, true},
+	{"stepping left", 60, 159, true},
+	{"squatting", 0, 69, false},
+	{"stepping right squatting", -30, 69, true},
+	{"stepping left squatting", 30, 69, true},
 };
+constexpr int kPhaseCount = sizeof(kPhases) / sizeof(kPhases[0]);
 
-std::string cycleScript(int first, int cycles)
+/* The marker A's script logs when it waits to begin a phase and again once it has settled into it (so phase n's are
+ * the markers 2n and 2n + 1), and the files the test writes beside the script: one lets A begin a phase, the other
+ * lets it go on from the phase once B's window has been captured. */
+const char *const kPhaseReached = "SMOKE: wait marker";
+std::string startFile(int n)
 {
-	std::vector<std::pair<int, std::string>> events;
+	return "start" + std::to_string(n) + ".go";
+}
+std::string goFile(int n)
+{
+	return "phase" + std::to_string(n) + ".go";
+}
+
+/*
+ * A's script on its own frames (a 60th of a second each; A runs paced as any player's program does, since it plays
+ * a real-time match with the server), through `cycles` cycles of the phases: A walks to the wall ahead and stands;
+ * steps right; steps back left; squats; steps right squatting; steps back left squatting and stands up. Each phase
+ * waits for its start file, acts, lets the body settle, logs the marker and waits for its go file before it takes
+ * the next action. A step goes on until its go, so its length is the test's captures after B's first trace in the
+ * phase; the test writes each start file, once A waits for it, just after one of B's traces (B traces the players
+ * every 30 net ticks), so a step right and the step back left last alike and A stays where B sees it, cycle after
+ * cycle.
+ */
+std::string cycleScript(int cycles)
+{
+	int at = 0;
+	std::string events;
+	const auto add = [&](const std::string &fields) {
+		events += std::string(events.empty() ? "" : ",") + "{\"at_frame\":" + std::to_string(at) + "," + fields + "}";
+	};
+	const auto press = [&](const char *name) { add(act(name, "press")); };
+	const auto release = [&](const char *name) { add(act(name, "release")); };
+	int phase = 0;
+	/* At the phase's start: a marker, then the wait for the test's start. */
+	const auto begin = [&] {
+		add("\"type\":\"wait\"");
+		add("\"type\":\"wait_file\",\"file\":\"" + startFile(phase) + "\"");
+		at += 1;
+	};
+	/* Settled: the marker, then the wait for the test's go. */
+	const auto settle = [&](int frames) {
+		at += frames;
+		add("\"type\":\"wait\"");
+		add("\"type\":\"wait_file\",\"file\":\"" + goFile(phase++) + "\"");
+		at += 1;
+	};
+	/* A step's marker comes well before B's next trace: its press came just after B's last one. */
+	const int kStepSettle = 12;
 	for (int c = 0; c < cycles; c++) {
-		const int t = first + c * kCycle;
-		for (const auto &e : std::vector<std::pair<int, std::string>>{
-				 {0, act("MoveForward", "press")}, {kForwardEnd, act("MoveForward", "release")},
-				 {kRight, act("MoveRight", "press")}, {kRightEnd, act("MoveRight", "release")},
-				 {kLeft, act("MoveLeft", "press")}, {kLeftEnd, act("MoveLeft", "release")},
-				 /* Held past 250 ms the crouch key squats; two taps stand up again by way of the half crouch. */
-				 {kLeftEnd, act("Crouch", "press")}, {kSquatEnd, act("Crouch", "release")},
-				 {kSquatRight, act("MoveRight", "press")}, {kSquatRightEnd, act("MoveRight", "release")},
-				 {kSquatLeft, act("MoveLeft", "press")}, {kSquatLeftEnd, act("MoveLeft", "release")},
-				 {kStand, act("Crouch", "press")}, {kStand + 60, act("Crouch", "release")},
-				 {kStand + 200, act("Crouch", "press")}, {kStand + 260, act("Crouch", "release")}}) {
-			events.push_back({t + e.first, e.second});
+		begin();
+		press("MoveForward");
+		at += 198;
+		release("MoveForward");
+		settle(60);
+		begin();
+		press("MoveRight");
+		settle(kStepSettle);
+		release("MoveRight");
+		at += 42;
+		begin();
+		press("MoveLeft");
+		settle(kStepSettle);
+		release("MoveLeft");
+		at += 6;
+		begin();
+		/* Held past 250 ms the crouch key squats; two taps stand up again by way of the half crouch. */
+		press("Crouch");
+		at += 18;
+		release("Crouch");
+		settle(36);
+		begin();
+		press("MoveRight");
+		settle(kStepSettle);
+		release("MoveRight");
+		at += 30;
+		begin();
+		press("MoveLeft");
+		settle(kStepSettle);
+		release("MoveLeft");
+		at += 6;
+		press("Crouch");
+		at += 4;
+		release("Crouch");
+		at += 8;
+		press("Crouch");
+		at += 4;
+		release("Crouch");
+		at += 36;
+	}
+	return "{\"scenario_name\":\"cycle\",\"verbose\":1,\"timeout_seconds\":600,\"input_sequence\":[" + events + "]}";
+}
+
+/* Whether the log has a trace of players 0 and 1 on a line from `from` on. */
+bool tracedBoth(const LogTail &log, size_t from)
+{
+	bool seen[2] = {false, false};
+	for (size_t i = from; i < log.lines.size(); i++) {
+		const size_t at = log.lines[i].find("NET.TRACE: tick=");
+		unsigned tick = 0, player = 0;
+		if (at != std::string::npos
+			&& sscanf(log.lines[i].c_str() + at, "NET.TRACE: tick=%u player=%u", &tick, &player) == 2 && player < 2) {
+			seen[player] = true;
 		}
 	}
-	return smokeScript("cycle", events);
+	return seen[0] && seen[1];
 }
 
 /*
  * The box and count of the white pixels of a window dump (xwd, true colour, 24 or 32 bits a pixel), read straight
  * from its bytes: decoding every dump to an image as screen_capture.h does takes most of a second in the unoptimised
- * test build, ten times the time between captures. Nothing else on B's screen is white: the walls, floor and
- * ceiling are blue, the portal's view pale blue, the radar magenta. False when the dump is not one of those.
+ * test build, ten times the time between captures. Nothing else on B's screen below the HUD's top rows is white:
+ * the walls, floor and ceiling are blue, the portal's view pale blue. The rows above `fromRow` are left out: the
+ * match clock's and the scores' text there passes for white on some digits, and the radar is magenta. The figure
+ * stands far below them (its top near row 233), so a figure drawn too tall still shows in its top. False when the
+ * dump is not one of those.
  */
-bool whiteBox(const std::string &data, int *width, screencap::Box *box, int *pixels)
+bool whiteBox(const std::string &data, int *width, screencap::Box *box, int *pixels, uint32_t fromRow = 120)
 {
 	const auto u32 = [&](size_t at) {
 		const uint8_t *v = (const uint8_t *)data.data() + at;
@@ -216,7 +275,7 @@ bool whiteBox(const std::string &data, int *width, screencap::Box *box, int *pix
 	*width = (int)w;
 	*box = screencap::Box{(int)w, (int)h, -1, -1};
 	*pixels = 0;
-	for (uint32_t y = 0; y < h; y++) {
+	for (uint32_t y = fromRow; y < h; y++) {
 		const uint8_t *row = (const uint8_t *)data.data() + base + (size_t)y * stride;
 		for (uint32_t x = 0; x < w; x++) {
 			uint32_t px = 0;
@@ -243,10 +302,15 @@ bool whiteBox(const std::string &data, int *width, screencap::Box *box, int *pix
 	return true;
 }
 
-/* One window capture: its time on the test's clock and the figure's box. */
+/* One window capture: the phase and cycle it was taken in, the length of B's log once it was taken, and the figure's
+ * box. */
 struct Capture {
 	int k;
-	double t;
+	int cycle;
+	const Phase *phase;
+	/* B's log from this line on was written after A had settled into the phase. */
+	size_t bFrom;
+	size_t bTo;
 	screencap::Box box;
 	int pixels;
 };
@@ -257,14 +321,17 @@ TEST(NetBodyProgram, BSeesABodyWhereATracesStandingWalkingAndSquatting)
 	setenv("SDL_AUDIODRIVER", "dummy", 1);
 	enet_initialize();
 	{
-		/* A's cycles begin 10 s after it starts and go on for three minutes: the test takes the two that begin
-		 * once A stands in the stage (the first brings A to the wall; captures count from then on). */
-		const int first = 10000, kCycles = 15;
-		const double started = now();
+		/* Three cycles, the first of which brings A to the wall (captures count from there on), and five captures a
+		 * phase. */
+		const int kCycles = 3, kShots = 5;
 		RoomRun r(kPort, {"--verbose", "--debug-seed", "7"}, true);
 		r.inTurn = true;
-		std::ofstream(prepareStage("launch_a_" + std::to_string(kPort), true) + "/cycle.json")
-			<< cycleScript(first, kCycles);
+		const std::string aDir = prepareStage("launch_a_" + std::to_string(kPort), true);
+		for (int n = 0; n < kCycles * kPhaseCount; n++) {
+			unlink((aDir + "/" + startFile(n)).c_str());
+			unlink((aDir + "/" + goFile(n)).c_str());
+		}
+		std::ofstream(aDir + "/cycle.json") << cycleScript(kCycles);
 		r.clientExtra[0] = {"--verbose", "--smoke", "@dir/cycle.json"};
 		r.clientExtra[1] = {"--verbose"};
 		r.windowed[1] = true;
@@ -281,53 +348,59 @@ TEST(NetBodyProgram, BSeesABodyWhereATracesStandingWalkingAndSquatting)
 		for (size_t i = 0; i < r.clients.size(); i++) {
 			ASSERT_TRUE(r.clientWait(i, "NET: sending CLC_STAGE_READY", 60)) << r.clients[i]->text();
 		}
-		LogClock alog{a.out, started}, blog{b.out, started};
+		LogTail alog{a.out}, blog{b.out};
 		const std::string win = programrun::output("xdotool search --onlyvisible --name 'Qorvane Vell' | head -n 1");
 		ASSERT_FALSE(win.empty()) << "B's window";
 		const std::string id = win.substr(0, win.find('\n'));
 
-		/* The end of the second whole cycle A begins in the stage, on the test's clock (the script's clock starts
-		 * with A's log). */
-		alog.poll();
-		const double inStage = alog.at("NET: sending CLC_STAGE_READY") - alog.zero;
-		ASSERT_GT(inStage, 0) << a.text();
-		int c0 = 0;
-		while (first + c0 * kCycle < inStage * 1000) {
-			c0++;
-		}
-		ASSERT_LE(c0 + 2, kCycles) << "A stood in the stage at " << inStage << " s, late for its cycles";
-		const double until = alog.zero + (first + (c0 + 2) * kCycle) / 1000.0;
-		/* Captures every 100 ms until A has gone through two whole cycles in the stage, the logs polled meanwhile;
-		 * the newest two are kept. */
-		std::vector<Capture> caps;
-		double next = now();
-		for (int k = 0; now() < until;) {
-			r.peer->pump();
-			alog.poll();
-			blog.poll();
-			if (now() < next) {
+		/* Until `ready` holds or `seconds` have passed (a bound for a stuck run; each wait ends at its log line), the
+		 * peer kept connected and the logs read. */
+		const auto until = [&](const std::function<bool()> &ready, int seconds) {
+			for (int i = 0; i < seconds * 200; i++) {
+				r.peer->pump();
+				alog.poll();
+				blog.poll();
+				if (ready()) {
+					return true;
+				}
 				std::this_thread::sleep_for(std::chrono::milliseconds(5));
-				continue;
 			}
-			next += 0.1;
-			const std::string file = "body" + std::to_string(k % 2) + ".xwd";
-			const double t0 = now();
-			ASSERT_EQ(0, system(("xwd -id " + id + " -silent > " + file).c_str()));
-			const double t1 = now();
-			Capture c = {k, (t0 + t1) / 2, {}, 0};
-			int width = 0;
-			ASSERT_TRUE(whiteBox(programrun::readFile(file), &width, &c.box, &c.pixels)) << "capture " << k;
-			ASSERT_EQ(640, width);
-			caps.push_back(c);
-			k++;
+			return false;
+		};
+		/* A goes through its cycles. Each phase begins just after one of B's traces; once A's marker shows it settled,
+		 * the test waits for B's next traces of both players (B has drawn A in the phase by then: the phase began half
+		 * a trace interval or more before), captures B's window and lets A go on. */
+		std::vector<Capture> caps;
+		for (int c = 0; c < kCycles; c++) {
+			for (int ph = 0; ph < kPhaseCount; ph++) {
+				const int n = c * kPhaseCount + ph;
+				ASSERT_TRUE(until([&] { return alog.count(kPhaseReached) > (size_t)(2 * n); }, 60))
+					<< "A before " << kPhases[ph].name << " in cycle " << c << "\n" << a.text();
+				const size_t before = blog.lines.size();
+				ASSERT_TRUE(until([&] { return tracedBoth(blog, before); }, 20)) << "B's traces\n" << b.text();
+				std::ofstream(aDir + "/" + startFile(n)) << "go\n";
+				ASSERT_TRUE(until([&] { return alog.count(kPhaseReached) > (size_t)(2 * n + 1); }, 60))
+					<< "A " << kPhases[ph].name << " in cycle " << c << "\n" << a.text();
+				const size_t from = blog.lines.size();
+				ASSERT_TRUE(until([&] { return tracedBoth(blog, from); }, 20))
+					<< "B's traces after A was " << kPhases[ph].name << "\n" << b.text();
+				for (int shot = 0; shot < kShots; shot++) {
+					const int k = (int)caps.size();
+					const std::string file = "body" + std::to_string(k % 2) + ".xwd";
+					ASSERT_EQ(0, system(("xwd -id " + id + " -silent > " + file).c_str()));
+					blog.poll();
+					Capture cap = {k, c, &kPhases[ph], from, blog.lines.size(), {}, 0};
+					int width = 0;
+					ASSERT_TRUE(whiteBox(programrun::readFile(file), &width, &cap.box, &cap.pixels)) << "capture " << k;
+					ASSERT_EQ(640, width);
+					caps.push_back(cap);
+				}
+				std::ofstream(aDir + "/" + goFile(n)) << "go\n";
+			}
 		}
-		/* The traces on either side of the last capture. */
-		for (int i = 0; i < 50; i++) {
-			alog.poll();
-			blog.poll();
-			r.peer->pump();
-			std::this_thread::sleep_for(std::chrono::milliseconds(20));
-		}
+		/* A's script went on from every go. */
+		ASSERT_TRUE(until([&] { return alog.count("SMOKE: file 'phase") >= (size_t)(kCycles * kPhaseCount); }, 20))
+			<< a.text();
 
 		/* A: the player B's traces move; B: the one they do not. */
 		const std::vector<Place> seen = places(blog);
@@ -347,17 +420,10 @@ TEST(NetBodyProgram, BSeesABodyWhereATracesStandingWalkingAndSquatting)
 		}
 		ASSERT_LT(aNum, 2u) << b.text();
 		const unsigned bNum = 1 - aNum;
+		fprintf(stderr, "A is player %u, B %u; %zu captures\n", aNum, bNum, caps.size());
 
-		/* A's cycles on the test's clock, from their logged forward presses. */
-		std::vector<double> cycles;
-		for (int c = 0; c < kCycles; c++) {
-			cycles.push_back(alog.at("action press id=0 at_ms=" + std::to_string(first + c * kCycle), true));
-		}
-		fprintf(stderr, "A is player %u, B %u; A's cycles from %.2f s of the test's clock, A in the stage at %+.2f s of "
-			"them, B at %+.2f s; %zu captures\n", aNum, bNum, cycles[0], alog.at("NET: sending CLC_STAGE_READY") - cycles[0],
-			blog.at("NET: sending CLC_STAGE_READY") - cycles[0], caps.size());
-
-		/* Each capture inside a phase's window of a cycle, with A at the wall ahead, and its reference. */
+		/* Each capture with A at the wall ahead, and its reference: B's newest traces of A and of itself written after
+		 * A had settled into the phase and before the capture was taken. */
 		struct Checked {
 			const Capture *c;
 			const Phase *phase;
@@ -366,27 +432,16 @@ TEST(NetBodyProgram, BSeesABodyWhereATracesStandingWalkingAndSquatting)
 		std::vector<Checked> checked;
 		std::vector<std::string> cases;
 		for (const Capture &c : caps) {
-			for (size_t n = 0; n < cycles.size(); n++) {
-				for (const Phase &ph : kPhases) {
-					Place pa, pb;
-					const double from = cycles[n] + ph.from / 1000.0, to = cycles[n] + ph.to / 1000.0;
-					if (cycles[n] < 0 || c.t < from || c.t > to || !placeAt(seen, aNum, c.t, &pa)
-						|| !placeAt(seen, bNum, c.t, &pb) || pa.z < 460) {
-						continue;
-					}
-					/* The trace a capture is compared with must itself be of the phase: the nearest one may come
-					 * from up to half the trace interval outside the window, with A still on its way down into a
-					 * squat or already rising out of it at the phase's end. */
-					if (pa.t < from || pa.t > to) {
-						continue;
-					}
-					checked.push_back({&c, &ph, pa, pb});
-					std::ostringstream s;
-					s << "640 480 60 " << pb.x << " " << pb.y << " " << pb.z << " 0 0 1 " << pa.x << " "
-					  << pa.y - ph.eye << " " << pa.z << " " << ph.yaw << " 50 170";
-					cases.push_back(s.str());
-				}
+			Place pa, pb;
+			if (!placeIn(seen, aNum, c.bFrom, c.bTo, &pa) || !placeIn(seen, bNum, c.bFrom, c.bTo, &pb) || pa.z < 460) {
+				continue;
 			}
+			const Phase &ph = *c.phase;
+			checked.push_back({&c, &ph, pa, pb});
+			std::ostringstream s;
+			s << "640 480 60 " << pb.x << " " << pb.y << " " << pb.z << " 0 0 1 " << pa.x << " " << pa.y - ph.eye << " "
+			  << pa.z << " " << ph.yaw << " 50 170";
+			cases.push_back(s.str());
 		}
 		const auto ref = pyref::run("bodyview_ref.py", cases);
 		if (ref.empty() && !cases.empty()) {
@@ -417,11 +472,10 @@ TEST(NetBodyProgram, BSeesABodyWhereATracesStandingWalkingAndSquatting)
 				}
 				offFloor += std::abs(k.a.y - ph.eye) > 1;
 				snprintf(line, sizeof(line),
-					"  capture %d at %+.2f s of its cycle: centre %.1f width %.0f top %.0f foot %.0f; reference %.1f %.0f "
+					"  capture %d in cycle %d: centre %.1f width %.0f top %.0f foot %.0f; reference %.1f %.0f "
 					"%.0f %.0f; A at %.1f,%.1f,%.1f, B at %.1f,%.1f,%.1f\n",
-					k.c->k, k.c->t - cycles[0] - kCycle / 1000.0 * std::floor((k.c->t - cycles[0]) * 1000.0 / kCycle),
-					got[0], got[1], got[2], got[3], ref[i][0], ref[i][1], ref[i][2], ref[i][3], k.a.x, k.a.y, k.a.z, k.b.x,
-					k.b.y, k.b.z);
+					k.c->k, k.c->cycle, got[0], got[1], got[2], got[3], ref[i][0], ref[i][1], ref[i][2], ref[i][3], k.a.x,
+					k.a.y, k.a.z, k.b.x, k.b.y, k.b.z);
 				rows += line;
 			}
 			if (ph.stepping) {
