@@ -138,6 +138,9 @@ void bmoveProcessRemoteInput(s32 allowc1buttons)
 	p->speedtheta = 0.0f;
 	p->speedverta = 0.0f;
 	p->crouchoffset = latest->crouchofs;
+	// The walk step rescales the offset only while it moves toward its target: an offset that
+	// arrives already there would keep the eye height of the one before.
+	bwalkUpdateCrouchOffsetReal();
 
 	// The crosshair comes in the client's screen width; convert x to ours.
 	const f32 aspect = p->aspect > 0.0f ? p->aspect : 1.4545455f;

@@ -8,6 +8,7 @@
 
 #include "bmove_input_fixture.h"
 #include "net.h"
+#include "game/bmove.h"
 #include "game/bmove_input.h"
 #include "game/guntypes.h"
 #include "game/player.h"
@@ -231,6 +232,34 @@ TEST_F(BmoveRemote, ClientSamplesAreClampedOrDropped)
 	receive(w);
 	step();
 	EXPECT_EQ(g_Calls.equipped, std::vector<s32>{WEAPON_VOZ150});
+}
+
+TEST_F(BmoveRemote, TheEyeFollowsAReceivedCrouchOffsetThatIsAlreadyAtItsTarget)
+{
+	// The walk step recomputes the scaled offset only while the offset moves, so a sample that
+	// lands exactly on the target must rescale it here.
+	player *p = g_World.pl;
+	struct Case {
+		f32 eyeheight, from, to;
+		s32 expect;
+	} cases[] = {
+		{159.0f, -90.0f, 0.0f, 0},    // stood up between two samples
+		{159.0f, 0.0f, -90.0f, -90},  // squatted between two samples
+		{159.0f, -90.0f, -45.0f, -45},
+		{100.0f, 0.0f, -90.0f, -31},  // a short body never puts its eye below 69
+	};
+	u32 tick = 10;
+	for (const Case &c : cases) {
+		p->vv_eyeheight = c.eyeheight;
+		p->crouchoffset = c.from;
+		bwalkUpdateCrouchOffsetReal();
+		netplayermove m = sample(tick++, UCMD_NOLERP | (c.to == -90.0f ? UCMD_SQUAT : c.to == -45.0f ? UCMD_HALFCROUCH : 0));
+		m.crouchofs = c.to;
+		receive(m);
+		step();
+		EXPECT_EQ(p->crouchoffsetreal, c.expect) << c.from << " to " << c.to;
+		EXPECT_EQ(p->crouchoffsetrealsmall, c.expect) << c.from << " to " << c.to;
+	}
 }
 
 TEST_F(BmoveRemote, TriggerQueuesStatisticsOnTheHost)
