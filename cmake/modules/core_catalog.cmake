@@ -72,6 +72,18 @@ if(TARGET qv_catalog_test)
   target_compile_definitions(qv_catalog_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
 endif()
 
+# Weapon mods' custom slots and their templates' records: mods registered by
+# the real scanner from archives laid out as the weapon save writes them, the
+# weapon walk over a data folder, the sync at start-up and on every apply.
+qv_test(qv_loaderpool_modweapon_test
+  SOURCES tests/port/src/catalog/loaderpool_modweapon_test.cpp
+  DEPS qv_mods qv_assets qv_core
+  LIBS ZLIB::ZLIB)
+if(TARGET qv_loaderpool_modweapon_test)
+  target_include_directories(qv_loaderpool_modweapon_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src
+    ${CMAKE_SOURCE_DIR}/tests/port/src ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()
+
 # The program itself: the ROM hash cache on a fixture ROM.
 qv_test(qv_catalog_program_test
   SOURCES tests/port/src/catalog/assetcatalog_program_test.cpp

@@ -16,6 +16,8 @@ extern "C" {
 #endif
 
 #define LOADER_POOL_WEAPONS 96
+/* The first of the custom weapon slots that mods take (the game's own weapons are 0..85). */
+#define LOADER_POOL_CUSTOM_WEAPON_FIRST 86
 #define LOADER_POOL_WEAPON_FUNCS 256
 #define LOADER_POOL_SETTINGS 120
 #define LOADER_POOL_VIBRATIONS 256
@@ -50,6 +52,14 @@ typedef struct pool_anim_fixup_t {
 
 s32 loaderPoolParseWeaponJson(const char *text, s32 length);
 s32 loaderPoolParseWeaponJsonWithRuntimeSlot(const char *text, s32 length, s32 weaponNum);
+/* A custom weapon slot that no archive record filled takes a copy of the record stored under the catalog id
+ * `templateId`, kept under `catalogId` (the weapon flag 0x40 added when the weapon has a model of its own): 1 when
+ * copied, 0 when the slot holds a record already, -1 for a slot outside the custom range, a missing id or a
+ * template without a record. */
+s32 loaderPoolAdoptWeaponRecord(const char *templateId, s32 weaponNum, const char *catalogId, s32 hasModel);
+/* Empties a slot holding a copied record unless the copy is kept under `keepCatalogId`; 1 when emptied. Records
+ * parsed from archives are never touched. */
+s32 loaderPoolDropAdoptedWeaponRecord(s32 weaponNum, const char *keepCatalogId);
 s32 loaderPoolParseHeadJson(const char *text, s32 length);
 s32 loaderPoolParseBodyJson(const char *text, s32 length);
 s32 loaderPoolParseHeadJsonForSlot(const char *text, s32 length, s32 slot);

@@ -39,6 +39,10 @@ s32 loaderWalkerScanKind(const char *tierDir, const loader_walker_kind_desc_t *d
 s32 loaderWalkerScanMeshes(const char *tierDir, loader_walker_kind_result_t *out);
 s32 loaderWalkerScanAnimations(const char *tierDir, loader_walker_kind_result_t *out);
 s32 loaderWalkerScanWeapons(const char *tierDir, loader_walker_kind_result_t *out);
+/* After the weapon walk and after every change of the enabled mods: copies of mods that no longer hold their
+ * custom weapon slot are dropped, and each mod weapon in a custom slot without a record takes a copy of its
+ * template's (the "template" of its weapon.ini's [references]); returns how many copies were made. */
+s32 loaderWalkerSyncModWeapons(void);
 s32 loaderWalkerScanHeads(const char *tierDir, loader_walker_kind_result_t *out);
 s32 loaderWalkerScanBodies(const char *tierDir, loader_walker_kind_result_t *out);
 s32 loaderWalkerScanScenarios(const char *tierDir, loader_walker_kind_result_t *out);

@@ -35,6 +35,8 @@ weapon s_Weapons[LOADER_POOL_WEAPONS];
 aibotweaponpreference s_BotPrefs[LOADER_POOL_WEAPONS];
 char s_WeaponCatalogIds[LOADER_POOL_WEAPONS][64];
 s32 s_WeaponsRegistered;
+/* Slots whose record is a copy of another weapon's (a weapon mod's template), not one parsed from an archive. */
+static u8 s_WeaponAdopted[LOADER_POOL_WEAPONS];
 weaponfunc_any_t s_WeaponFuncs[LOADER_POOL_WEAPON_FUNCS];
 s32 s_WeaponFuncsUsed;
 inventory_ammo s_Ammos[LOADER_POOL_SETTINGS];
@@ -666,6 +668,64 @@ s32 loaderPoolParseWeaponJsonWithRuntimeSlot(const char *text, s32 length, s32 w
 	return r;
 }
 
+s32 loaderPoolAdoptWeaponRecord(const char *templateId, s32 weaponNum, const char *catalogId, s32 hasModel)
+{
+	if (!templateId || !templateId[0] || !catalogId || !catalogId[0] || weaponNum < LOADER_POOL_CUSTOM_WEAPON_FIRST
+			|| weaponNum >= LOADER_POOL_WEAPONS) {
+		return -1;
+	}
+	std::lock_guard<std::mutex> lock(poolMutex());
+	if (s_WeaponCatalogIds[weaponNum][0]) {
+		return 0; // a record parsed from the slot's own archive, or this mod's copy already, stands
+	}
+	s32 from = -1;
+	for (s32 i = 0; i < LOADER_POOL_WEAPONS && from < 0; i++) {
+		if (i != weaponNum && s_WeaponCatalogIds[i][0] && !strcmp(s_WeaponCatalogIds[i], templateId)) {
+			from = i;
+		}
+	}
+	if (from < 0) {
+		return -1;
+	}
+	// Sub-records are shared: the pools are append-only and never written after a parse.
+	s_Weapons[weaponNum] = s_Weapons[from];
+	s_BotPrefs[weaponNum] = s_BotPrefs[from];
+	if (hasModel) {
+		s_Weapons[weaponNum].flags |= 0x40; // as a parsed custom-slot record with a model of its own
+	}
+	snprintf(s_WeaponCatalogIds[weaponNum], sizeof(s_WeaponCatalogIds[weaponNum]), "%s", catalogId);
+	s_WeaponAdopted[weaponNum] = 1;
+	s_WeaponsRegistered++;
+	// The slot's multiplayer row takes its ammunition from the copy, as from a parsed record.
+	assetCatalogRefreshWeaponPrivateSlotDefaults(weaponNum, &s_Weapons[weaponNum], &s_BotPrefs[weaponNum]);
+	const weapon *w = &s_Weapons[weaponNum];
+	const weaponfunc *f0 = w->functions[0];
+	const weaponfunc *f1 = w->functions[1];
+	sysLogPrintf(LOG_NOTE,
+			"LOADER.POOL.WEAPON.ADOPTED: weapon_id=%d id=%s template=%s from=%d functions[0] type=%u functions[1] type=%u",
+			weaponNum, catalogId, templateId, from, f0 ? (unsigned)f0->type : 0u, f1 ? (unsigned)f1->type : 0u);
+	return 1;
+}
+
+s32 loaderPoolDropAdoptedWeaponRecord(s32 weaponNum, const char *keepCatalogId)
+{
+	if (weaponNum < 0 || weaponNum >= LOADER_POOL_WEAPONS) {
+		return 0;
+	}
+	std::lock_guard<std::mutex> lock(poolMutex());
+	if (!s_WeaponAdopted[weaponNum]
+			|| (keepCatalogId && keepCatalogId[0] && !strcmp(s_WeaponCatalogIds[weaponNum], keepCatalogId))) {
+		return 0;
+	}
+	sysLogPrintf(LOG_NOTE, "LOADER.POOL.WEAPON.DROPPED: weapon_id=%d id=%s", weaponNum, s_WeaponCatalogIds[weaponNum]);
+	s_Weapons[weaponNum] = weapon{};
+	s_BotPrefs[weaponNum] = aibotweaponpreference{};
+	memset(s_WeaponCatalogIds[weaponNum], 0, sizeof(s_WeaponCatalogIds[weaponNum]));
+	s_WeaponAdopted[weaponNum] = 0;
+	s_WeaponsRegistered--;
+	return 1;
+}
+
 s32 loaderPoolParseHeadJson(const char *text, s32 length)
 {
 	return loaderPoolParseHeadJsonForSlot(text, length, -1);
@@ -767,6 +827,7 @@ void loaderPoolReset(void)
 	memset(s_Weapons, 0, sizeof(s_Weapons));
 	memset(s_BotPrefs, 0, sizeof(s_BotPrefs));
 	memset(s_WeaponCatalogIds, 0, sizeof(s_WeaponCatalogIds));
+	memset(s_WeaponAdopted, 0, sizeof(s_WeaponAdopted));
 	memset(s_WeaponFuncs, 0, sizeof(s_WeaponFuncs));
 	memset(s_Ammos, 0, sizeof(s_Ammos));
 	memset(s_AimSettings, 0, sizeof(s_AimSettings));

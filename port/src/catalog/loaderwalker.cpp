@@ -838,6 +838,7 @@ s32 loaderWalkerLoadAll(loader_walker_result_t *out)
 	if (registered > 0) {
 		s_walkerActive.store(1);
 	}
+	loaderWalkerSyncModWeapons();
 	loaderPoolFinalize();
 	sysLogPrintf(LOG_NOTE,
 			"LOADER.UNIVERSAL.SUMMARY: scanned=%d registered=%d envelope_failures=%d register_failures=%d active=%d",

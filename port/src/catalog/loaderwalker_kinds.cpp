@@ -19,6 +19,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "assetcatalog.h"
 #include "assetcatalog_internal.h"
@@ -773,6 +774,133 @@ s32 loaderWalkerKindStep(const char *kind, loader_walker_step_t *out)
 		}
 	}
 	return 0;
+}
+
+namespace {
+
+struct ModWeapon {
+	std::string id;
+	s32 runtime;
+	bool hasModel;
+	std::string descriptor; // the weapon.ini beside the entry's graph
+	std::string templateId;
+};
+
+void collectModWeapon(const asset_entry *e, void *userdata)
+{
+	if (!e || e->bundled || e->runtime_index < LOADER_POOL_CUSTOM_WEAPON_FIRST || e->runtime_index >= LOADER_POOL_WEAPONS) {
+		return;
+	}
+	const auto &w = e->ext.weapon;
+	ModWeapon m{e->id, e->runtime_index, w.model_file[0] != '\0', {}, {}};
+	for (const char *src : {w.behavior_graph, w.primary_graph, w.secondary_graph, w.settings_file, w.variables_file}) {
+		const std::string_view path(src);
+		const size_t nested = path.rfind("::");
+		const size_t slash = path.find_last_of("/\\");
+		if (nested != std::string_view::npos) {
+			m.descriptor = std::string(path.substr(0, nested)) + "::weapon.ini";
+		} else if (slash != std::string_view::npos) {
+			m.descriptor = std::string(path.substr(0, slash)) + "/weapon.ini";
+		}
+		if (!m.descriptor.empty()) {
+			break;
+		}
+	}
+	static_cast<std::vector<ModWeapon> *>(userdata)->push_back(std::move(m));
+}
+
+std::string_view trimmedView(std::string_view v)
+{
+	const char *ws = " \t\r\n";
+	const size_t a = v.find_first_not_of(ws);
+	if (a == std::string_view::npos) {
+		return {};
+	}
+	return v.substr(a, v.find_last_not_of(ws) - a + 1);
+}
+
+/* The value of `key` in the descriptor's `section` ("[references]" holds the template, as the weapon save writes
+ * it; "[weapon]" the model). */
+std::string descriptorValue(std::string_view text, std::string_view section, std::string_view key)
+{
+	bool inSection = false;
+	while (!text.empty()) {
+		const size_t eol = text.find('\n');
+		const std::string_view line = trimmedView(text.substr(0, eol));
+		text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
+		if (!line.empty() && line[0] == '[') {
+			inSection = line == section;
+			continue;
+		}
+		const size_t eq = line.find('=');
+		if (!inSection || line.empty() || line[0] == ';' || line[0] == '#' || eq == std::string_view::npos) {
+			continue;
+		}
+		if (trimmedView(line.substr(0, eq)) == key) {
+			return std::string(trimmedView(line.substr(eq + 1)));
+		}
+	}
+	return {};
+}
+
+} // namespace
+
+s32 loaderWalkerSyncModWeapons(void)
+{
+	// A weapon mod's archive carries references, not a weapon record: its
+	// custom slot takes a copy of the record of the weapon it was made from
+	// (its template), which the base walk stores. Mods register before that
+	// walk and again on every apply, so copies of mods that left their slot
+	// go first.
+	std::vector<ModWeapon> mods;
+	assetCatalogIterateByType(ASSET_WEAPON, collectModWeapon, &mods);
+	for (s32 n = LOADER_POOL_CUSTOM_WEAPON_FIRST; n < LOADER_POOL_WEAPONS; n++) {
+		const char *keep = nullptr;
+		for (const ModWeapon &m : mods) {
+			keep = m.runtime == n ? m.id.c_str() : keep;
+		}
+		loaderPoolDropAdoptedWeaponRecord(n, keep);
+	}
+	for (ModWeapon &m : mods) {
+		u32 size = 0;
+		void *text = m.descriptor.empty() ? nullptr : fsLoadNestedArchiveEntry(m.descriptor.c_str(), &size);
+		const std::string_view ini = text && size > 0 ? std::string_view((const char *)text, size) : std::string_view();
+		m.templateId = descriptorValue(ini, "[references]", "template");
+		// The entry's own path field may be too short for a long mods folder; the descriptor says it whole.
+		m.hasModel = m.hasModel || !descriptorValue(ini, "[weapon]", "model_file").empty();
+		free(text);
+	}
+	// A template may itself be a mod weapon whose copy this pass makes: go round while copies are made.
+	s32 adopted = 0;
+	std::vector<bool> done(mods.size(), false);
+	for (bool progress = true; progress;) {
+		progress = false;
+		for (size_t i = 0; i < mods.size(); i++) {
+			if (done[i] || mods[i].templateId.empty()) {
+				continue;
+			}
+			const s32 r = loaderPoolAdoptWeaponRecord(mods[i].templateId.c_str(), mods[i].runtime, mods[i].id.c_str(),
+					mods[i].hasModel ? 1 : 0);
+			if (r >= 0) {
+				done[i] = true;
+				progress = true;
+				adopted += r;
+			}
+		}
+	}
+	for (size_t i = 0; i < mods.size(); i++) {
+		if (done[i]) {
+			continue;
+		}
+		if (mods[i].templateId.empty()) {
+			sysLogPrintf(LOG_WARNING, "LOADER.POOL.WEAPON.NO_TEMPLATE: id=%s weapon_id=%d descriptor=%s: no weapon record",
+					mods[i].id.c_str(), mods[i].runtime, mods[i].descriptor.empty() ? "(none)" : mods[i].descriptor.c_str());
+		} else {
+			sysLogPrintf(LOG_WARNING, "LOADER.POOL.WEAPON.TEMPLATE_MISS: id=%s weapon_id=%d template=%s: no weapon record",
+					mods[i].id.c_str(), mods[i].runtime, mods[i].templateId.c_str());
+		}
+	}
+	return adopted;
 }
 
 s32 loaderWalkerScanWeapons(const char *t, loader_walker_kind_result_t *o)

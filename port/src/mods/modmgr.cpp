@@ -25,6 +25,8 @@
 #include "assetcatalog_svc.h"
 #include "config.h"
 #include "fs.h"
+#include "loaderpool.h"
+#include "loaderwalker.h"
 #include "modarchive.h"
 #include "modfiles_internal.h"
 #include "modmgr.h"
@@ -1294,6 +1296,11 @@ void modmgrRebuildCatalogFromCurrentSelection(void)
 		enabled += m->enabled ? 1 : 0;
 	}
 	catalogLoadInit();
+	// Weapon mods in custom slots take, or give back, their copies of their templates' records (at start-up the
+	// typed walk does this once its pools hold the templates).
+	if (loaderPoolIsActive()) {
+		loaderWalkerSyncModWeapons();
+	}
 	sysLogPrintf(LOG_NOTE, "MOD: catalog rebuild complete " EM_DASH " %d total entries (%d enabled mod package(s))",
 		assetCatalogGetCount(), enabled);
 }
