@@ -203,8 +203,12 @@ static bool s_regionOk(s32 region)
 static void s_countShot(const gset *gset, s32 region)
 {
 	g_Vars.currentplayerstats->shotcount[region]++;
-	s_stat("shots.total");
-	statIncrementWeapon("shots", gset ? gset->weaponnum : 0);
+	// Region 0 is the shot itself, the others the part it hit: a hit counted again would make
+	// every shot that lands two in the profile's totals.
+	if (region == 0) {
+		s_stat("shots.total");
+		statIncrementWeapon("shots", gset ? gset->weaponnum : 0);
+	}
 	if (region == 1) {
 		s_stat("shots.headshot");
 	}

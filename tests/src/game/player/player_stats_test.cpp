@@ -62,10 +62,16 @@ TEST(MatchStats, EveryShotCreditsAtMostOneHit)
 	gset gun = {};
 	gun.weaponnum = WEAPON_VAZADIRO;
 	mpstats0f0b0520();
+	const u64 total = statGet("shots.total"), weapon = statGet("shots.weapon.vazadiro"),
+			  head = statGet("shots.headshot");
 	mpstatsIncrementPlayerShotCount2(&gun, 2); // no shot pending
 	mpstatsIncrementPlayerShotCount2(&gun, 0);
 	mpstatsIncrementPlayerShotCount2(&gun, 1);
 	mpstatsIncrementPlayerShotCount2(&gun, 3); // the same shot's second hit
+	// One shot that hit the head: one shot in the profile's totals, not one per region.
+	EXPECT_EQ(total + 1, statGet("shots.total"));
+	EXPECT_EQ(weapon + 1, statGet("shots.weapon.vazadiro"));
+	EXPECT_EQ(head + 1, statGet("shots.headshot"));
 	EXPECT_EQ(1, mpstatsGetPlayerShotCountByRegion(0));
 	EXPECT_EQ(1, mpstatsGetPlayerShotCountByRegion(1));
 	EXPECT_EQ(0, mpstatsGetPlayerShotCountByRegion(2));
