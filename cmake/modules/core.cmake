@@ -47,6 +47,10 @@ qv_test(qv_core_test
     tests/port/src/sys/crash_test.cpp
     tests/port/src/sys/gamesettings_test.cpp
   DEPS qv_core LIBS ZLIB::ZLIB)
+# The log tests read the console's rows (sys/console_internal.h).
+if(TARGET qv_core_test)
+  target_include_directories(qv_core_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
+endif()
 
 # The log from many threads; ThreadSanitizer builds it too (label tsan).
 qv_test(qv_log_thread_test SOURCES tests/port/src/sys/system_thread_test.cpp DEPS qv_core LABELS tsan)

@@ -77,6 +77,13 @@ extern __inline__ __attribute__((always_inline, gnu_inline, format(printf, 2, 3)
 }
 #endif
 void sysLogVPrintf(s32 level, const char *fmt, va_list ap);
+/* A list of lines at once (a 4,096-entry manifest): text holds messages
+ * ended by '\n' (the last one may lack it), each logged as
+ * sysLogPrintf(level, "%s", message) would log it, with the same filters,
+ * hold, ring entries, file lines and console rows, but under one lock, with
+ * one clock reading and one write each to the file and the standard
+ * output. Warnings and errors go line by line, unfolded. */
+void sysLogLines(s32 level, const char *text);
 u32 sysLogClassifyMessage(const char *msg);
 void sysLogSetChannelMask(u32 mask);
 u32 sysLogGetChannelMask(void);

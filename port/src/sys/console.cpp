@@ -61,12 +61,6 @@ void s_refreshVisRows(void)
 	}
 }
 
-void s_advanceRow(void)
-{
-	conPrintCol = 0;
-	conPrintRow = (conPrintRow + 1) % CON_ROWS;
-}
-
 } // namespace
 
 extern "C" void conInit(void)
@@ -93,25 +87,34 @@ extern "C" void conPrint(s32 showmsg, const char *str)
 	std::lock_guard<std::mutex> lock(s_ConLock);
 	const s32 startRow = conPrintRow;
 
-	for (const char *p = str; *p; p++) {
-		char c = *p;
-		if (c == '\n') {
-			if (conPrintCol > 0) {
-				s_advanceRow();
+	// Row and column in locals (the character stores could alias the globals), and plain characters copied as a
+	// run up to the row's end: a block of thousands of log lines passes through here.
+	s32 row = conPrintRow;
+	s32 col = conPrintCol;
+	for (const char *p = str; *p;) {
+		if (*p == '\n') {
+			if (col > 0) {
+				col = 0;
+				row = (row + 1) % CON_ROWS;
 			}
-		} else if (c == '\r') {
+			p++;
+		} else if (*p == '\r') {
+			p++;
 			continue;
 		} else {
-			if (c == '\t') {
-				c = ' ';
+			char *dst = conBuf[row];
+			for (char c = *p; col < CON_COLS && c != '\0' && c != '\n' && c != '\r'; c = *++p) {
+				dst[col++] = c == '\t' ? ' ' : c;
 			}
-			conBuf[conPrintRow][conPrintCol++] = c;
-			if (conPrintCol >= CON_COLS) {
-				s_advanceRow();
+			if (col >= CON_COLS) {
+				col = 0;
+				row = (row + 1) % CON_ROWS;
 			}
 		}
-		conBuf[conPrintRow][conPrintCol] = '\0';
+		conBuf[row][col] = '\0';
 	}
+	conPrintRow = row;
+	conPrintCol = col;
 
 	if (conPrintRow == startRow) {
 		return;

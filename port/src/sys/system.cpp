@@ -12,7 +12,9 @@
  * under one mutex stored in a 2048-slot ring for the GUI's log viewer,
  * appended to the per-role log file with one write (held open in append
  * mode, so every line reaches the file at once, even when the process dies
- * next) and copied to standard output or standard error. The
+ * next) and copied to standard output or standard error. A block of lines
+ * (sysLogLines, a 4,096-entry list) passes the same filters line by line,
+ * then goes into the ring, the file and standard output in one go. The
  * standard-output copy is buffered: it is flushed before anything goes to
  * standard error (so the two keep their order), once per frame and boot
  * wait (sysLogFlush), at exit and on a fatal error; the crash handler
@@ -166,22 +168,33 @@ static const std::vector<LogTag> &s_tagsInOrder(void)
 	return tags;
 }
 
+/* The text after a leading "WARNING: " or "ERROR: ". */
+static const char *s_afterLevel(const char *msg)
+{
+	if (strncmp(msg, "WARNING: ", 9) == 0) {
+		return msg + 9;
+	}
+	return strncmp(msg, "ERROR: ", 7) == 0 ? msg + 7 : msg;
+}
+
+/* The tag the text (after its level) begins with, or null. */
+static const LogTag *s_classifyTag(const char *text)
+{
+	for (const LogTag &t : s_tagsInOrder()) {
+		if (t.text[0] == text[0] && strncmp(text, t.text, t.len) == 0) {
+			return &t;
+		}
+	}
+	return nullptr;
+}
+
 u32 sysLogClassifyMessage(const char *msg)
 {
 	if (!msg) {
 		return 0;
 	}
-	if (strncmp(msg, "WARNING: ", 9) == 0) {
-		msg += 9;
-	} else if (strncmp(msg, "ERROR: ", 7) == 0) {
-		msg += 7;
-	}
-	for (const LogTag &t : s_tagsInOrder()) {
-		if (t.text[0] == msg[0] && strncmp(msg, t.text, t.len) == 0) {
-			return t.bit;
-		}
-	}
-	return 0;
+	const LogTag *t = s_classifyTag(s_afterLevel(msg));
+	return t ? t->bit : 0;
 }
 
 void *sysLogGetMutex(void)
@@ -421,19 +434,18 @@ static s32 s_logDropsFormat(s32 sev, const char *fmt)
 	return unknown ? -1 : 0;
 }
 
-/* The same decision on the formatted text. */
-static s32 s_logDropsText(s32 sev, const char *text)
+/* The same decision on the formatted text, whose channel is known. */
+static s32 s_logDropsTextOf(s32 sev, const char *text, u32 channel)
 {
 	if (strncmp(text, "LOG.WPN.DIAG:", 13) == 0 && !sysWeaponDiagLoggingEnabled()) {
 		return 1;
 	}
-	if (sev <= LOG_NOTE && s_LogChannelMask != 0xFFFF) {
-		u32 ch = sysLogClassifyMessage(text);
-		if (ch && !(ch & s_LogChannelMask)) {
-			return 1;
-		}
-	}
-	return 0;
+	return sev <= LOG_NOTE && s_LogChannelMask != 0xFFFF && channel && !(channel & s_LogChannelMask) ? 1 : 0;
+}
+
+static s32 s_logDropsText(s32 sev, const char *text)
+{
+	return s_logDropsTextOf(sev, text, sev <= LOG_NOTE && s_LogChannelMask != 0xFFFF ? sysLogClassifyMessage(text) : 0);
 }
 
 static thread_local s32 t_LogHold = 0;
@@ -449,6 +461,15 @@ s32 sysLogThreadHold(s32 hold)
 u32 sysLogThreadHeldLines(void)
 {
 	return t_LogHeldLines;
+}
+
+/* The "[mm:ss.cc]" in front of a line, from the process clock. */
+static void s_timeText(char *out, size_t size)
+{
+	const f32 secs = sysGetSeconds();
+	const s32 minutes = (s32)(secs / 60.0f);
+	const f32 rest = secs - (f32)minutes * 60.0f;
+	snprintf(out, size, "[%02d:%05.2f]", minutes, rest);
 }
 
 void sysLogVPrintf(s32 level, const char *fmt, va_list ap)
@@ -488,11 +509,8 @@ void sysLogVPrintf(s32 level, const char *fmt, va_list ap)
 	}
 	const char *prefix = sev <= LOG_CHAT ? s_LevelPrefix[sev] : "";
 
-	f32 secs = sysGetSeconds();
-	s32 minutes = (s32)(secs / 60.0f);
-	f32 rest = secs - (f32)minutes * 60.0f;
 	char timetext[32];
-	snprintf(timetext, sizeof(timetext), "[%02d:%05.2f]", minutes, rest);
+	s_timeText(timetext, sizeof(timetext));
 
 	char line[2200];
 	int n = snprintf(line, sizeof(line), "%s %s%s\n", timetext, prefix, msg);
@@ -533,6 +551,134 @@ void sysLogVPrintf(s32 level, const char *fmt, va_list ap)
 	}
 
 	if (!(level & LOGFLAG_NOCON)) {
+		conPrintLn((level & LOGFLAG_SHOWMSG) ? 1 : 0, msg);
+	}
+}
+
+void sysLogLines(s32 level, const char *text)
+{
+	if (!text || !text[0]) {
+		return;
+	}
+	if (!__atomic_load_n(&g_SysLogPathSet, __ATOMIC_ACQUIRE)) {
+		sysLogSetDefaultPath();
+	}
+	const s32 sev = level & 0xF;
+	if (sev == LOG_VERBOSE && !g_SysLogVerbose) {
+		return;
+	}
+	const char *const end = text + strlen(text);
+	char msg[2048];
+	/* The next message from p into msg, cut as a "%s" line's formatting cuts it; p moves past its line feed. */
+	auto next = [&msg, end](const char *&p) {
+		const char *nl = (const char *)memchr(p, '\n', (size_t)(end - p));
+		const char *stop = nl ? nl : end;
+		const size_t n = (size_t)(stop - p) < sizeof(msg) ? (size_t)(stop - p) : sizeof(msg) - 1;
+		memcpy(msg, p, n);
+		msg[n] = '\0';
+		p = nl ? nl + 1 : end;
+		return n;
+	};
+	if (sev != LOG_VERBOSE && sev != LOG_NOTE && sev != LOG_CHAT) {
+		// Warnings fold by call site and go to the other stream: each is a line of its own.
+		for (const char *p = text; p < end;) {
+			next(p);
+			sysLogPrintf(level | LOGFLAG_NOFOLD, "%s", msg);
+		}
+		return;
+	}
+
+	/* The kept lines, whole in out: the time, a space, the level's prefix, the message and a line feed. */
+	struct Kept {
+		size_t line;
+		u32 msglen, channel;
+	};
+	size_t lines = 1;
+	for (const char *p = text; (p = (const char *)memchr(p, '\n', (size_t)(end - p))) != nullptr; p++) {
+		lines++;
+	}
+	std::vector<Kept> kept;
+	kept.reserve(lines);
+	char timetext[32];
+	s_timeText(timetext, sizeof(timetext));
+	const char *prefix = s_LevelPrefix[sev];
+	const size_t head = strlen(timetext) + 1 + strlen(prefix);
+	std::string out;
+	out.reserve((size_t)(end - text) + lines * (head + 1));
+	/* The tags are prefix-free, so a message that begins with the last line's tag has that tag. */
+	const bool sameTagSuffices = s_tagsPrefixFree();
+	const LogTag *lastTag = nullptr;
+	bool whole = true; /* every line kept as it is */
+	for (const char *p = text; p < end;) {
+		const char *const start = p;
+		const size_t n = next(p);
+		whole = whole && n == (size_t)(p - start) - (p[-1] == '\n' ? 1 : 0);
+		const char *body = s_afterLevel(msg);
+		const bool sameTag = sameTagSuffices && lastTag && strncmp(body, lastTag->text, lastTag->len) == 0;
+		const LogTag *tag = sameTag ? lastTag : s_classifyTag(body);
+		lastTag = tag;
+		if (s_logDropsTextOf(sev, msg, tag ? tag->bit : 0)) {
+			whole = false;
+			continue;
+		}
+		if (t_LogHold) {
+			t_LogHeldLines++;
+			whole = false;
+			continue;
+		}
+		kept.push_back({out.size(), (u32)n, tag ? tag->bit : 0u});
+		out.append(timetext);
+		out += ' ';
+		out.append(prefix);
+		out.append(msg, n);
+		out += '\n';
+	}
+	if (kept.empty()) {
+		return;
+	}
+	{
+		std::lock_guard<std::recursive_mutex> lock(s_LogMutex);
+		const f32 now = sysGetSeconds();
+		for (const Kept &k : kept) {
+			LogEntry *e = &s_LogRing[s_LogRingHead];
+			e->channel = k.channel;
+			e->level = sev;
+			e->timestamp = now;
+			e->sequence = ++s_LogSequence;
+			const size_t tlen = k.msglen < sizeof(e->text) - 1 ? k.msglen : sizeof(e->text) - 1;
+			memcpy(e->text, out.data() + k.line + head, tlen);
+			e->text[tlen] = '\0';
+			s_LogRingHead = (s_LogRingHead + 1) % LOG_RING_SIZE;
+			s_LogRingCount++;
+		}
+		if (s_LogFd >= 0) {
+			platWriteAll(s_LogFd, out.data(), out.size());
+		} else if (s_LogAwaitBase) {
+			for (const Kept &k : kept) {
+				const size_t linelen = head + k.msglen + 1;
+				if (s_LogEarly.size() + linelen <= LOG_EARLY_MAX) {
+					s_LogEarly.append(out, k.line, linelen);
+				}
+			}
+		}
+		if (!s_LogSilent) {
+			fwrite(out.data(), 1, out.size(), stdout);
+		}
+	}
+	if (level & LOGFLAG_NOCON) {
+		return;
+	}
+	if (whole && !(level & LOGFLAG_SHOWMSG)) {
+		// The messages as they came are the console's rows.
+		conPrint(0, text);
+		if (end[-1] != '\n') {
+			conPrint(0, "\n");
+		}
+		return;
+	}
+	for (const Kept &k : kept) {
+		memcpy(msg, out.data() + k.line + head, k.msglen);
+		msg[k.msglen] = '\0';
 		conPrintLn((level & LOGFLAG_SHOWMSG) ? 1 : 0, msg);
 	}
 }

@@ -6,13 +6,16 @@
 #include <string.h>
 #include <unistd.h>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "config.h"
 #include "platform.h"
+#include "sys/console_internal.h"
 #include "system.h"
 
 namespace {
@@ -388,6 +391,122 @@ TEST_F(SysLog, RingKeepsNewest2048)
 	EXPECT_EQ(sysLogEntryGet(0)->sequence, start + 2);
 	EXPECT_STREQ(sysLogRingGetLine(2048), "");
 	EXPECT_STREQ(sysLogRingGetLine(-1), "");
+}
+
+/* What logging did, past the lines' times: ring entries, the new file, standard output and error, the console. */
+struct LogOutcome {
+	std::vector<std::string> ring; /* level, channel and text of each entry */
+	std::string file, out, err;
+	std::vector<std::string> con;
+	s32 conRow = 0, conCol = 0, conShown = 0;
+	u32 held = 0;
+
+	bool operator==(const LogOutcome &o) const = default;
+};
+
+std::string withoutTimes(const std::string &text)
+{
+	return std::regex_replace(text, std::regex("(^|\n)\\[[0-9]{2,}:[0-9]{2}\\.[0-9]{2}\\] "), "$1");
+}
+
+/* Runs log on its own thread (a hold stays there) with the given hold, from an empty console. */
+LogOutcome logged(bool hold, const std::function<void()> &log)
+{
+	LogOutcome r;
+	conInit();
+	const u32 before = sysLogEntryGetSequence();
+	const size_t fileBefore = readFile(sysLogGetPath()).size();
+	sysLogFlush(); // earlier lines still buffered for standard output are not this run's
+	testing::internal::CaptureStdout();
+	testing::internal::CaptureStderr();
+	std::thread([&] {
+		const u32 heldBefore = sysLogThreadHeldLines();
+		sysLogThreadHold(hold ? 1 : 0);
+		log();
+		sysLogThreadHold(0);
+		r.held = sysLogThreadHeldLines() - heldBefore;
+	}).join();
+	sysLogFlush();
+	r.out = withoutTimes(testing::internal::GetCapturedStdout());
+	r.err = withoutTimes(testing::internal::GetCapturedStderr());
+	r.file = withoutTimes(readFile(sysLogGetPath()).substr(fileBefore));
+	for (s32 i = 0; i < sysLogEntryGetCount(); i++) {
+		const LogEntry *e = sysLogEntryGet(i);
+		if (e->sequence > before) {
+			r.ring.push_back(std::to_string(e->level) + "/" + std::to_string(e->channel) + "/" + e->text);
+		}
+	}
+	for (s32 i = 0; i < CON_ROWS; i++) {
+		r.con.emplace_back(conGetRow(i));
+	}
+	r.conRow = conGetPrintRow();
+	r.conCol = conGetPrintCol();
+	r.conShown = conGetMsgRows();
+	return r;
+}
+
+// A block of lines leaves what one "%s" line each would: the same ring entries (level, channel, text cut to the
+// ring), file and standard-stream lines, console rows and shown rows, filters and held counts. Only the lock, the
+// clock reading and the writes are shared.
+TEST_F(SysLog, ABlockOfLinesLogsWhatOneLineAtATimeWould)
+{
+	std::string many;
+	for (int i = 0; i < 2100; i++) {
+		many += "MANIFEST:   [" + std::to_string(i) + "] entry\n";
+	}
+	struct Case {
+		const char *what;
+		s32 level;
+		std::string text;
+		u32 mask = 0xFFFF;
+		bool verbose = false, hold = false;
+	};
+	const Case cases[] = {
+		{"tags of several channels in a row", LOG_NOTE,
+			"NET: one\nNET: two\nNETX three\nMATCH: four\nMATCHSETUP: five\nMANIFEST: six\nMANIFEST-SP: seven\nplain\n"
+			"WARNING: NET: in the text\n"},
+		{"a last line without its line feed", LOG_NOTE, "TEST: a\nTEST: b"},
+		{"empty lines", LOG_NOTE, "\n\nTEST: after two empty lines\n\n"},
+		{"a line past the formatting buffer, rows and ring", LOG_NOTE, "TEST: " + std::string(3000, 'z') + "\nTEST: short"},
+		{"tabs and carriage returns", LOG_NOTE, "TEST: a\tb\r\nTEST: \tc\r"},
+		{"more lines than the ring holds", LOG_NOTE, many},
+		{"the channel filter", LOG_NOTE, "NET: kept\nCATALOG: dropped\nuntagged kept\nMANIFEST: dropped\n", LOGCH_NETWORK},
+		{"verbose lines while verbose is off", LOG_VERBOSE, "TEST: quiet\nTEST: quieter\n"},
+		{"verbose lines while verbose is on", LOG_VERBOSE, "TEST: loud\nNET: louder\n", 0xFFFF, true},
+		{"chat", LOG_CHAT, "NET: hello\nNET: again\n"},
+		{"shown lines count as shown rows", LOG_NOTE | LOGFLAG_SHOWMSG, "TEST: 1\nTEST: 2\nTEST: 3\nTEST: 4\nTEST: 5\n"},
+		{"no console echo", LOG_NOTE | LOGFLAG_NOCON, "TEST: log only\n"},
+		{"a held thread", LOG_NOTE, "TEST: held\nTEST: held too\n", 0xFFFF, false, true},
+		{"warnings, each its own line", LOG_WARNING, "TEST: w\nTEST: w\nTEST: other\n"},
+		{"errors, whatever the hold", LOG_ERROR, "TEST: e1\nTEST: e2", 0xFFFF, false, true},
+	};
+	for (const Case &c : cases) {
+		sysLogSetVerbose(c.verbose ? 1 : 0);
+		sysLogSetChannelMask(c.mask);
+		const LogOutcome block = logged(c.hold, [&] { sysLogLines(c.level, c.text.c_str()); });
+		const LogOutcome lines = logged(c.hold, [&] {
+			// Warnings and errors are unfolded.
+			const s32 level = (c.level & 0xF) >= LOG_WARNING && (c.level & 0xF) <= LOG_ERROR ? c.level | LOGFLAG_NOFOLD
+																							  : c.level;
+			std::istringstream in(c.text);
+			for (std::string line; std::getline(in, line);) {
+				sysLogPrintf(level, "%s", line.c_str());
+			}
+		});
+		EXPECT_EQ(block.ring, lines.ring) << c.what;
+		EXPECT_EQ(block.file, lines.file) << c.what;
+		EXPECT_EQ(block.out, lines.out) << c.what;
+		EXPECT_EQ(block.err, lines.err) << c.what;
+		EXPECT_EQ(block.con, lines.con) << c.what;
+		EXPECT_EQ(block.conRow, lines.conRow) << c.what;
+		EXPECT_EQ(block.conCol, lines.conCol) << c.what;
+		EXPECT_EQ(block.conShown, lines.conShown) << c.what;
+		EXPECT_EQ(block.held, lines.held) << c.what;
+		EXPECT_EQ(block.file, block.out + block.err) << c.what << ": the file has every line the streams have";
+	}
+	sysLogSetChannelMask(0xFFFF);
+	sysLogSetVerbose(0);
+	EXPECT_TRUE(logged(false, [] { sysLogLines(LOG_NOTE, ""); }) == logged(false, [] {})) << "an empty block logs nothing";
 }
 
 TEST_F(SysLog, RotationKeepsFourOlderFiles)
