@@ -10,8 +10,11 @@
  * Storage grows 64, 128, ... up to the configured limit; what does not fit
  * is dropped with a warning, never aborting a transition or a match.
  * The duplicate test goes through an index of ids kept beside each entry
- * array (keyed by the array, rebuilt whenever its count no longer matches),
- * so a list of 4,096 received entries costs no quadratic scan.
+ * array (keyed by the array, rebuilt whenever its count no longer matches
+ * and dropped when a copy replaces the ids), so a list of 4,096 received
+ * entries costs no quadratic scan and no string copy per entry. The log of
+ * a list goes out in blocks of lines formatted here (a printf and a file
+ * write per line would cost a 4,096-entry start most of a frame).
  *
  * Index: [SECTION] entry list, wire form, diff, apply, check, late add.
  */
@@ -30,6 +33,7 @@
 #include "manifest.h"
 #include "modmgr.h"
 #include "net_internal.h"
+#include "netidindex.h"
 #include "system.h"
 
 extern "C" {
@@ -60,35 +64,36 @@ void s_copyId(char *dst, const char *src)
 	dst[n] = '\0';
 }
 
-u32 s_idHash(const char *id)
-{
-	if (!id || !*id) {
-		return 0;
-	}
-	const asset_entry *e = assetCatalogResolve(id);
-	return e ? e->net_hash : manifestFnv1a(id);
-}
-
 s32 s_count(const match_manifest_t *m)
 {
 	return m && m->entries ? m->num_entries : 0;
 }
 
 struct IdIndex {
-	std::unordered_set<std::string> ids;
+	netidindex::Index ids;
 	s32 count = 0;
 };
 
 std::unordered_map<const void *, IdIndex> s_Indexes;
+
+const char *s_entryId(const match_manifest_t *m, u32 pos)
+{
+	return m->entries[pos].id;
+}
 
 IdIndex &s_index(const match_manifest_t *m)
 {
 	IdIndex &ix = s_Indexes[m->entries];
 	if (ix.count != m->num_entries) {
 		ix.ids.clear();
-		ix.ids.reserve((size_t)m->num_entries * 2);
+		ix.ids.reserve((size_t)m->num_entries);
 		for (s32 i = 0; i < m->num_entries; i++) {
-			ix.ids.emplace(m->entries[i].id);
+			const char *id = m->entries[i].id;
+			const size_t len = strnlen(id, sizeof(m->entries[i].id) - 1);
+			const u32 h = netidindex::hashId(id, len);
+			if (ix.ids.find(id, len, h, [m](u32 pos) { return s_entryId(m, pos); }) < 0) {
+				ix.ids.add(h, (u32)i);
+			}
 		}
 		ix.count = m->num_entries;
 	}
@@ -151,16 +156,13 @@ s32 s_reserve(match_manifest_t *m)
 	return 1;
 }
 
-bool s_has(const match_manifest_t *m, const char *id)
-{
-	return m->entries && s_index(m).ids.count(id) != 0;
-}
-
 match_manifest_entry_t *s_append(match_manifest_t *m, const char *id, u8 type, u8 slot, bool mod)
 {
 	char clean[64];
 	s_copyId(clean, id);
-	if (s_has(m, clean)) {
+	const size_t len = strlen(clean);
+	const u32 h = netidindex::hashId(clean, len);
+	if (m->entries && s_index(m).ids.find(clean, len, h, [m](u32 pos) { return s_entryId(m, pos); }) >= 0) {
 		return nullptr;
 	}
 	if (!s_reserve(m)) {
@@ -171,15 +173,76 @@ match_manifest_entry_t *s_append(match_manifest_t *m, const char *id, u8 type, u
 		return nullptr;
 	}
 	IdIndex &ix = s_index(m);
-	match_manifest_entry_t &e = m->entries[m->num_entries++];
-	ix.ids.emplace(clean);
+	const s32 pos = m->num_entries++;
+	match_manifest_entry_t &e = m->entries[pos];
+	ix.ids.add(h, (u32)pos);
 	ix.count = m->num_entries;
 	memset(&e, 0, sizeof(e));
-	memcpy(e.id, clean, sizeof(clean));
-	e.net_hash = s_idHash(clean);
+	memcpy(e.id, clean, len + 1);
+	/* The id's own FNV-1a when the catalog does not know it. */
+	const asset_entry *a = len ? assetCatalogResolve(clean) : nullptr;
+	e.net_hash = len == 0 ? 0 : a ? a->net_hash : h;
 	e.type = type;
 	e.slot_index = slot;
 	return &e;
+}
+
+/* Decimal v at least width characters wide, right-aligned (%Nd) or left-aligned (%-Nd). */
+char *s_putDec(char *o, u32 v, s32 width, bool left)
+{
+	char d[10];
+	s32 n = 0;
+	do {
+		d[n++] = (char)('0' + v % 10);
+		v /= 10;
+	} while (v);
+	const s32 pad = width > n ? width - n : 0;
+	for (s32 k = 0; !left && k < pad; k++) {
+		*o++ = ' ';
+	}
+	while (n) {
+		*o++ = d[--n];
+	}
+	for (s32 k = 0; left && k < pad; k++) {
+		*o++ = ' ';
+	}
+	return o;
+}
+
+char *s_putText(char *o, const char *t, size_t n)
+{
+	memcpy(o, t, n);
+	return o + n;
+}
+
+/* One entry's log line and its line feed, as "MANIFEST:   [%2d] %-9s hash=0x%08x slot=MATCH  id='%s'" (slot
+ * 255) or "... slot=%-3d   id='%s'" would print it; out holds 192 bytes. Returns the length. */
+size_t s_entryLine(char *out, s32 i, const match_manifest_entry_t &e, size_t idlen)
+{
+	static const char kHex[] = "0123456789abcdef";
+	char *o = s_putText(out, "MANIFEST:   [", 13);
+	o = s_putDec(o, (u32)i, 2, false);
+	o = s_putText(o, "] ", 2);
+	const char *kind = s_kindName(e.type, 9);
+	const size_t klen = strlen(kind);
+	o = s_putText(o, kind, klen);
+	for (size_t k = klen; k < 9; k++) {
+		*o++ = ' ';
+	}
+	o = s_putText(o, " hash=0x", 8);
+	for (s32 k = 7; k >= 0; k--) {
+		*o++ = kHex[(e.net_hash >> (4 * k)) & 0xF];
+	}
+	if (e.slot_index == MANIFEST_SLOT_MATCH) {
+		o = s_putText(o, " slot=MATCH  id='", 17);
+	} else {
+		o = s_putText(o, " slot=", 6);
+		o = s_putDec(o, e.slot_index, 3, true);
+		o = s_putText(o, "   id='", 7);
+	}
+	o = s_putText(o, e.id, idlen);
+	o = s_putText(o, "'\n", 2);
+	return (size_t)(o - out);
 }
 
 void s_hex(char *out, const u8 *sha)
@@ -301,17 +364,36 @@ void manifestLog(const match_manifest_t *m)
 	if (!m) {
 		return;
 	}
-	sysLogPrintf(LOG_NOTE, "MANIFEST: built — %d entries, hash=0x%08x", s_count(m), m->manifest_hash);
+	/* Blocks of a few hundred lines: few writes, and small buffers the heap keeps at hand. */
+	constexpr s32 kBlockLines = 256;
+	std::string block;
+	block.reserve((size_t)kBlockLines * 112);
+	char line[192];
+	snprintf(line, sizeof(line), "MANIFEST: built — %d entries, hash=0x%08x\n", s_count(m), m->manifest_hash);
+	block += line;
 	for (s32 i = 0; i < s_count(m); i++) {
 		const match_manifest_entry_t &e = m->entries[i];
-		if (e.slot_index == MANIFEST_SLOT_MATCH) {
-			sysLogPrintf(LOG_NOTE, "MANIFEST:   [%2d] %-9s hash=0x%08x slot=MATCH  id='%s'", i,
-				s_kindName(e.type, 9), e.net_hash, e.id);
-		} else {
-			sysLogPrintf(LOG_NOTE, "MANIFEST:   [%2d] %-9s hash=0x%08x slot=%-3d   id='%s'", i,
-				s_kindName(e.type, 9), e.net_hash, e.slot_index, e.id);
+		const size_t idlen = strnlen(e.id, sizeof(e.id));
+		if (memchr(e.id, '\n', idlen)) {
+			/* A received id may hold a line feed: that entry stays one log line. */
+			sysLogLines(LOG_NOTE, block.c_str());
+			block.clear();
+			if (e.slot_index == MANIFEST_SLOT_MATCH) {
+				sysLogPrintf(LOG_NOTE, "MANIFEST:   [%2d] %-9s hash=0x%08x slot=MATCH  id='%.*s'", i,
+					s_kindName(e.type, 9), e.net_hash, (int)idlen, e.id);
+			} else {
+				sysLogPrintf(LOG_NOTE, "MANIFEST:   [%2d] %-9s hash=0x%08x slot=%-3d   id='%.*s'", i,
+					s_kindName(e.type, 9), e.net_hash, e.slot_index, (int)idlen, e.id);
+			}
+			continue;
+		}
+		block.append(line, s_entryLine(line, i, e, idlen));
+		if ((i + 1) % kBlockLines == 0) {
+			sysLogLines(LOG_NOTE, block.c_str());
+			block.clear();
 		}
 	}
+	sysLogLines(LOG_NOTE, block.c_str());
 }
 
 // [SECTION] wire form
@@ -542,6 +624,8 @@ void s_copyManifest(match_manifest_t *dst, const match_manifest_t *src)
 		dst->capacity = (u16)cap;
 	}
 	memcpy(dst->entries, src->entries, sizeof(match_manifest_entry_t) * (size_t)n);
+	/* Other ids now: an index of the old ones with the same count would pass for current. */
+	s_dropIndex(dst->entries);
 	dst->num_entries = (u16)n;
 	dst->manifest_hash = src->manifest_hash;
 }

@@ -16,13 +16,13 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "assetcatalog.h"
 #include "assetcatalog_svc.h"
 #include "manifest.h"
 #include "net_internal.h"
+#include "netidindex.h"
 #include "system.h"
 
 namespace {
@@ -40,7 +40,12 @@ struct local_translation_t {
 
 session_catalog_t g_SessionCatalog;
 local_translation_t s_LocalTranslation[SESSION_CATALOG_MAX + 1];
-std::unordered_map<std::string, u16> s_IdIndex;
+netidindex::Index s_IdIndex; /* positions in g_SessionCatalog.entries */
+
+const char *s_idAt(u32 pos)
+{
+	return g_SessionCatalog.entries[pos].catalog_id;
+}
 
 void s_reset(void)
 {
@@ -49,13 +54,18 @@ void s_reset(void)
 	s_IdIndex.clear();
 }
 
+/* The first entry of an id wins. */
 void s_index(void)
 {
 	s_IdIndex.clear();
-	s_IdIndex.reserve(g_SessionCatalog.num_entries * 2u);
+	s_IdIndex.reserve(g_SessionCatalog.num_entries);
 	for (u32 i = 0; i < g_SessionCatalog.num_entries; i++) {
-		const session_catalog_entry_t &e = g_SessionCatalog.entries[i];
-		s_IdIndex.emplace(std::string(e.catalog_id), e.wire_id);
+		const char *id = g_SessionCatalog.entries[i].catalog_id;
+		const size_t len = strnlen(id, 63);
+		const u32 h = netidindex::hashId(id, len);
+		if (s_IdIndex.find(id, len, h, s_idAt) < 0) {
+			s_IdIndex.add(h, i);
+		}
 	}
 }
 
@@ -244,8 +254,9 @@ u16 sessionCatalogGetId(const char *asset_id)
 	if (!asset_id || g_SessionCatalog.num_entries == 0) {
 		return 0;
 	}
-	const auto it = s_IdIndex.find(std::string(asset_id, strnlen(asset_id, 64)));
-	return it == s_IdIndex.end() ? 0 : it->second;
+	const size_t len = strnlen(asset_id, 64);
+	const s32 pos = s_IdIndex.find(asset_id, len, netidindex::hashId(asset_id, len), s_idAt);
+	return pos < 0 ? 0 : g_SessionCatalog.entries[pos].wire_id;
 }
 
 u16 sessionCatalogLookupWireId(const char *catalog_id)

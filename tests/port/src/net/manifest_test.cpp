@@ -293,6 +293,148 @@ TEST(Manifest, ServerBuildSkipsUnusableWeaponNumbersButKeepsNamedOnes)
 	netClientResetAll();
 }
 
+// The log names every entry on the line its format gives (kinds 0-9 by name, others "?"; slot 255 "MATCH"), in
+// list order; an id holding a line feed stays one log line.
+TEST(Manifest, TheLogListsEveryEntryOnTheLineItsFormatGives)
+{
+	Catalog c;
+	struct Entry {
+		std::string id;
+		u8 kind, slot;
+	};
+	std::vector<Entry> table = {
+		{"t:body", MANIFEST_TYPE_BODY, 0},
+		{"t:head", MANIFEST_TYPE_HEAD, 7},
+		{"t:stage", MANIFEST_TYPE_STAGE, MANIFEST_SLOT_MATCH},
+		{"t:weapon", MANIFEST_TYPE_WEAPON, 10},
+		{"t:model", MANIFEST_TYPE_MODEL, 99},
+		{"t:anim", MANIFEST_TYPE_ANIM, 100},
+		{"t:texture", MANIFEST_TYPE_TEXTURE, 254},
+		{"t:lang", MANIFEST_TYPE_LANG, 1},
+		{"t:audio", MANIFEST_TYPE_AUDIO, 2},
+		{"t:projectile", MANIFEST_TYPE_PROJECTILE, 3},
+		{"t:entity", MANIFEST_TYPE_ENTITY, MANIFEST_SLOT_MATCH},
+		{"t:asset", MANIFEST_TYPE_ASSET, 5},
+		{"t:unknown", 200, 255},
+		{"", MANIFEST_TYPE_MODEL, 4},
+		{"x:" + std::string(61, 'q'), MANIFEST_TYPE_MODEL, MANIFEST_SLOT_MATCH},
+		{"fmt:%s%d%%'quoted'\ttab", MANIFEST_TYPE_WEAPON, 11},
+		{"two\nlines", MANIFEST_TYPE_MODEL, 12},
+		{"two\nlines:slot", MANIFEST_TYPE_MODEL, MANIFEST_SLOT_MATCH},
+	};
+	for (int i = (int)table.size(); i < 600; i++) {
+		table.push_back({"fill:" + std::to_string(i), (u8)(i % 14), (u8)(i * 7 % 256)});
+	}
+	assetCatalogRegister("t:body", ASSET_BODY);
+	Owned m;
+	const u8 sha[32] = {7};
+	for (const Entry &e : table) {
+		if (e.kind == MANIFEST_TYPE_COMPONENT) {
+			manifestAddModEntry(&m.m, e.id.c_str(), e.slot, sha);
+		} else {
+			manifestAddEntry(&m.m, e.id.c_str(), e.kind, e.slot);
+		}
+	}
+	manifestComputeHash(&m.m);
+	ASSERT_EQ(m.m.num_entries, (u16)table.size());
+
+	static const char *const kNames[] = {"BODY", "HEAD", "STAGE", "WEAPON", "COMPONENT", "MODEL", "ANIM", "TEXTURE",
+		"LANG", "AUDIO"};
+	std::vector<std::string> want;
+	char line[256];
+	snprintf(line, sizeof(line), "MANIFEST: built — %d entries, hash=0x%08x", (int)table.size(), m.m.manifest_hash);
+	want.emplace_back(line);
+	for (size_t i = 0; i < table.size(); i++) {
+		const match_manifest_entry_t &e = m.m.entries[i];
+		const char *kind = table[i].kind <= 9 ? kNames[table[i].kind] : "?";
+		if (table[i].slot == MANIFEST_SLOT_MATCH) {
+			snprintf(line, sizeof(line), "MANIFEST:   [%2d] %-9s hash=0x%08x slot=MATCH  id='%s'", (int)i, kind,
+				e.net_hash, table[i].id.c_str());
+		} else {
+			snprintf(line, sizeof(line), "MANIFEST:   [%2d] %-9s hash=0x%08x slot=%-3d   id='%s'", (int)i, kind,
+				e.net_hash, table[i].slot, table[i].id.c_str());
+		}
+		want.emplace_back(line);
+	}
+	LogMark log;
+	manifestLog(&m.m);
+	EXPECT_EQ(log.lines(), want);
+	EXPECT_EQ(log.count("MANIFEST:   [ 0] BODY      hash=0x"), 1u);
+	EXPECT_EQ(log.count("[ 1] HEAD      hash=0x"), 1u);
+	EXPECT_EQ(log.count(" slot=7     id='t:head'"), 1u);
+	EXPECT_EQ(log.count("[100] "), 1u);
+
+	Owned empty;
+	LogMark log2;
+	manifestLog(&empty.m);
+	EXPECT_EQ(log2.lines(), std::vector<std::string>{"MANIFEST: built — 0 entries, hash=0x00000000"});
+}
+
+// Entries stay unique by their whole id however the ids' hashes fall: the duplicate test compares ids, not
+// hashes, cut ids compare as stored, and the test holds after the list grows and after a copy replaces its ids.
+TEST(Manifest, DuplicateIdsAreFoundByTheirWholeIdAtEverySize)
+{
+	Catalog c;
+	ASSERT_EQ(manifestFnv1a("c:661999"), manifestFnv1a("c:1083776")) << "two ids with one FNV-1a";
+	const std::string id63 = "x:" + std::string(61, 'a');
+	struct Case {
+		const char *what;
+		std::vector<std::string> adds;
+		std::vector<std::string> kept;
+	};
+	const Case cases[] = {
+		{"ids sharing a hash are two entries", {"c:661999", "c:1083776", "c:661999", "c:1083776"},
+			{"c:661999", "c:1083776"}},
+		{"a prefix is another id", {"p:ab", "p:a", "p:abc", "p:a"}, {"p:ab", "p:a", "p:abc"}},
+		{"ids differing in their 63rd character", {id63, id63.substr(0, 62) + "b", id63}, {id63, id63.substr(0, 62) + "b"}},
+		{"an id past 63 characters is its first 63", {id63 + "tail", id63, id63 + "other"}, {id63}},
+		{"the empty id once", {"", "e:x", ""}, {"", "e:x"}},
+	};
+	for (const Case &k : cases) {
+		Owned m;
+		for (const std::string &id : k.adds) {
+			manifestAddEntry(&m.m, id.c_str(), MANIFEST_TYPE_MODEL, MANIFEST_SLOT_MATCH);
+		}
+		EXPECT_EQ(ids(m.m), k.kept) << k.what;
+	}
+
+	// Growth moves the array (64, 128, ... 4096) under the index.
+	Owned big;
+	for (int round = 0; round < 2; round++) {
+		for (int i = 0; i < 4096; i++) {
+			manifestAddEntry(&big.m, ("g:" + std::to_string(i)).c_str(), MANIFEST_TYPE_MODEL, (u8)round);
+		}
+		ASSERT_EQ(big.m.num_entries, 4096) << round;
+	}
+	EXPECT_EQ(big.m.entries[4095].slot_index, 0) << "the first add of each id stays";
+
+	// Received entries collapse the same way.
+	Owned sent, got;
+	for (const char *id : {"c:661999", "c:1083776", "r:a"}) {
+		manifestAddEntry(&sent.m, id, MANIFEST_TYPE_MODEL, 1);
+	}
+	std::vector<u8> bytes = roundBytes(sent.m);
+	ASSERT_EQ(deserialize(bytes, &got.m), 0);
+	ASSERT_EQ(deserialize(bytes, &got.m), 0);
+	EXPECT_EQ(ids(got.m), ids(sent.m));
+
+	// A copy of another list of the same length replaces the ids the duplicate test knows.
+	Owned first, second;
+	manifestAddEntry(&first.m, "copy:old", MANIFEST_TYPE_MODEL, MANIFEST_SLOT_MATCH);
+	manifestAddEntry(&second.m, "copy:new", MANIFEST_TYPE_MODEL, MANIFEST_SLOT_MATCH);
+	manifest_diff_t d{};
+	manifestDiff(&g_CurrentLoadedManifest, &first.m, &d);
+	manifestApplyDiff(&first.m, &d);
+	manifestAddEntry(&g_CurrentLoadedManifest, "copy:old", MANIFEST_TYPE_MODEL, MANIFEST_SLOT_MATCH);
+	ASSERT_EQ(ids(g_CurrentLoadedManifest), std::vector<std::string>{"copy:old"});
+	manifestDiff(&g_CurrentLoadedManifest, &second.m, &d);
+	manifestApplyDiff(&second.m, &d);
+	manifestAddEntry(&g_CurrentLoadedManifest, "copy:new", MANIFEST_TYPE_MODEL, MANIFEST_SLOT_MATCH);
+	manifestAddEntry(&g_CurrentLoadedManifest, "copy:old", MANIFEST_TYPE_MODEL, MANIFEST_SLOT_MATCH);
+	EXPECT_EQ(ids(g_CurrentLoadedManifest), (std::vector<std::string>{"copy:new", "copy:old"}));
+	manifestDiffFree(&d);
+}
+
 TEST(SessionCatalog, NumbersTheFirst4096EntriesAndReadsItsWireForm)
 {
 	Catalog c;
@@ -362,4 +504,46 @@ TEST(SessionCatalog, NumbersTheFirst4096EntriesAndReadsItsWireForm)
 	EXPECT_EQ(sessionCatalogGetId("x:model"), 0);
 	EXPECT_EQ(sessionCatalogLocalResolve(1), nullptr);
 	EXPECT_EQ(sessionCatalogLookupEntry(7), nullptr);
+}
+
+// Lookups by catalog id compare whole ids (two ids with one hash are two entries, a query past 63 characters
+// matches nothing) and the first entry of an id wins, in a built table and in a received one.
+TEST(SessionCatalog, LooksUpWholeIdsAndTheFirstEntryOfAnIdWins)
+{
+	Catalog c;
+	const std::string id63 = "x:" + std::string(61, 'a');
+	Owned m;
+	for (const std::string &id : {std::string("c:661999"), std::string("c:1083776"), id63}) {
+		manifestAddEntry(&m.m, id.c_str(), MANIFEST_TYPE_MODEL, MANIFEST_SLOT_MATCH);
+	}
+	sessionCatalogBuild(&m.m);
+	struct Case {
+		std::string id;
+		u16 wire;
+	};
+	const Case built[] = {{"c:661999", 1}, {"c:1083776", 2}, {id63, 3}, {id63 + "b", 0}, {id63.substr(0, 62), 0},
+		{"c:66199", 0}, {"", 0}};
+	for (const Case &k : built) {
+		EXPECT_EQ(sessionCatalogGetId(k.id.c_str()), k.wire) << k.id;
+	}
+
+	std::vector<u8> msg = {4, 0};
+	auto put = [&msg](u16 wire, const char *id) {
+		const u16 n = (u16)(strlen(id) + 1);
+		msg.insert(msg.end(), {(u8)wire, (u8)(wire >> 8), MANIFEST_TYPE_MODEL, (u8)n, (u8)(n >> 8)});
+		msg.insert(msg.end(), id, id + n);
+	};
+	put(5, "d:x");
+	put(9, "d:x");
+	put(6, "c:1083776");
+	put(7, "c:661999");
+	netbuf b;
+	netbufStartReadData(&b, msg.data(), (u32)msg.size());
+	ASSERT_EQ(sessionCatalogReceive(&b), 0);
+	const Case received[] = {{"d:x", 5}, {"c:1083776", 6}, {"c:661999", 7}, {id63, 0}};
+	for (const Case &k : received) {
+		EXPECT_EQ(sessionCatalogGetId(k.id.c_str()), k.wire) << k.id;
+	}
+	sessionCatalogTeardown();
+	EXPECT_EQ(sessionCatalogGetId("d:x"), 0);
 }
