@@ -1333,6 +1333,8 @@ static s32 smokeFire(SmokeEvent *ev)
 		break;
 	case SMOKE_EVENT_ITEM:
 		break; // clicked by smokeTryItem before it fires
+	case SMOKE_EVENT_WAIT_FILE:
+		break; // met by smokeTryWaitFile before it fires
 	case SMOKE_EVENT_EXIT:
 		sysLogPrintf(LOG_NOTE, "SMOKE: scripted exit at_ms=%d", ev->at_ms);
 		smokeHarnessExit(0, "scripted_exit");

@@ -302,7 +302,7 @@ s32 manifestKindAssetType(u8 kind, u8 slot_index)
 		return types[kind];
 	}
 	if (kind == MANIFEST_TYPE_ASSET) {
-		return slot_index >= 1 && slot_index <= 31 ? slot_index : ASSET_NONE;
+		return slot_index >= 1 && slot_index <= 31 ? (s32)slot_index : (s32)ASSET_NONE;
 	}
 	return ASSET_NONE;
 }
