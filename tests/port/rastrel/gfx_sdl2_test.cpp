@@ -63,9 +63,15 @@ TEST_F(GfxGl, WindowAnswersItsStateQueries)
 	w->set_target_fps(75);
 	EXPECT_EQ(w->get_target_fps(), 75);
 	w->set_target_fps(0);
+	// The clock moves on: waited for, not assumed after a fixed delay (the
+	// bound only ends a run whose clock stands still).
 	const double t0 = w->get_time();
-	SDL_Delay(5);
-	EXPECT_GT(w->get_time(), t0);
+	double t1 = t0;
+	for (int i = 0; i < 5000 && t1 <= t0; i++) {
+		SDL_Delay(1);
+		t1 = w->get_time();
+	}
+	EXPECT_GT(t1, t0);
 
 	// The display: Xvfb's one mode.
 	int mw = 0, mh = 0;

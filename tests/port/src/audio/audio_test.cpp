@@ -374,11 +374,29 @@ TEST(AudioDevice, SynthToneReachesSdlDiskDriver)
 		N_ALVoice *v = &sp.voices[0];
 		sp.at(0, [&] { synthfix::startVoice(s, v, synthfix::VoiceStart{}); });
 		sp.attach();
-		for (s32 i = 0; i < 90; i++) {
-			amgrFrame();
-			audioEndFrame();
-			SDL_Delay(10);
+		// Frames go in as the device drains them, well under the queue's
+		// limit so none is dropped, until the file holds the stretch of tone
+		// checked below. The bound only ends a run whose device never writes.
+		const size_t needFrames = 500 + 16384 + 1024;
+		auto toneFramesWritten = [&]() -> size_t {
+			std::ifstream f(raw, std::ios::binary);
+			const std::vector<char> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+			for (size_t at = 0; at + 4 <= b.size(); at += 4) {
+				if (b[at] || b[at + 1]) {
+					return (b.size() - at) / 4;
+				}
+			}
+			return 0;
+		};
+		const u32 giveUp = SDL_GetTicks() + 60000;
+		while (toneFramesWritten() < needFrames && SDL_GetTicks() < giveUp) {
+			for (s32 i = 0; i < 16 && audioGetSamplesBuffered() < 6000; i++) {
+				amgrFrame();
+				audioEndFrame();
+			}
+			SDL_Delay(5);
 		}
+		EXPECT_EQ(0u, g_AudioDropCount);
 		while (audioGetBytesBuffered() > 0) {
 			SDL_Delay(5);
 		}

@@ -526,17 +526,61 @@ TEST(NetProgram, AHostilePeersMovesAreRefusedOrForcedBack)
 		r.second->send({10, 0}, 0);
 		r.second->send({10, 40}, 0);
 		EXPECT_TRUE(r.serverWait("NET: malformed CLC_BOT_MOVE count 40 (bots=", 20)) << r.server->text();
-		/* Resync requests every frame for some 150 ticks. */
-		for (int i = 0; i < 150; i++) {
+		/* Resync requests, one per packet the server sends the peer, so they
+		 * follow the server's frames rather than the test's clock. */
+		const int requests = 150;
+		for (int i = 0; i < requests; i++) {
 			r.second->send({6, 0x01}, 0);
-			r.peer->pump();
-			r.second->pump();
-			std::this_thread::sleep_for(std::chrono::milliseconds(16));
+			const size_t had = r.second->events.size();
+			const auto paced = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+			while (r.second->events.size() == had && std::chrono::steady_clock::now() < paced) {
+				r.peer->pump();
+				r.second->pump();
+				std::this_thread::sleep_for(std::chrono::milliseconds(1));
+			}
 		}
-		EXPECT_TRUE(r.serverWait("NET: client " + std::to_string(id) + " requested resync (flags=0x01)", 10));
-		r.serverWait("never", 1, 1);
-		EXPECT_EQ(r.server->count("NET: client " + std::to_string(id) + " requested resync (flags=0x01)"), 1u)
-			<< r.server->text();
+		/* The server reads one channel in order: once it has refused this
+		 * malformed move (a count of its own, so the log does not fold it
+		 * into the first), it has read every request before it. A trace
+		 * after that bounds the tick the last one was read at. */
+		const std::string barrierLine = "NET: malformed CLC_BOT_MOVE count 41 (bots=";
+		r.second->send({10, 41}, 0);
+		ASSERT_TRUE(r.serverWait(barrierLine, 20)) << r.server->text();
+		const std::string honoured = "NET: client " + std::to_string(id) + " requested resync (flags=0x01)";
+		const auto traced = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+		auto tracedAfterBarrier = [&] {
+			const std::string t = r.server->text();
+			const size_t barrier = t.find(barrierLine);
+			return barrier != std::string::npos && t.find("NET.TRACE: tick=", barrier) != std::string::npos;
+		};
+		while (!tracedAfterBarrier() && std::chrono::steady_clock::now() < traced) {
+			r.serverWait("NET.TRACE: tick=", 1, r.server->count("NET.TRACE: tick=") + 1);
+		}
+		ASSERT_TRUE(tracedAfterBarrier()) << r.server->text();
+		/* Each honoured request lies between the traces around its line; any
+		 * two honoured ones must be able to lie 300 ticks apart, whatever the
+		 * pace the requests came at. */
+		const std::string log = r.server->text();
+		struct Window {
+			unsigned lo, hi;
+		};
+		std::vector<Window> granted;
+		for (size_t at = log.find(honoured); at != std::string::npos; at = log.find(honoured, at + 1)) {
+			Window w = {0, 0};
+			const size_t before = log.rfind("NET.TRACE: tick=", at);
+			if (before != std::string::npos) {
+				w.lo = (unsigned)std::stoul(log.substr(before + 16));
+			}
+			const size_t after = log.find("NET.TRACE: tick=", at);
+			ASSERT_NE(after, std::string::npos) << log;
+			w.hi = (unsigned)std::stoul(log.substr(after + 16));
+			granted.push_back(w);
+		}
+		ASSERT_GE(granted.size(), 1u) << log;
+		for (size_t i = 1; i < granted.size(); i++) {
+			EXPECT_GE(granted[i].hi - granted[i - 1].lo, 300u)
+				<< "honoured again within 300 ticks (request " << i << ")\n" << log;
+		}
 		EXPECT_EQ(r.server->count("runtime error"), 0u);
 		r.finish();
 	}
