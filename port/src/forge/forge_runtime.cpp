@@ -28,6 +28,7 @@
 
 #include "asset_source_debug.h"
 #include "assetcatalog.h"
+#include "bootsvc.h"
 #include "forge_internal.h"
 #include "forgecore.h"
 #include "game/bg.h"
@@ -93,6 +94,9 @@ s32 s_bots_spawned;
 // handle table must not lose one).
 chrdata *s_sims[BOT_MAX];
 s32 s_sim_count;
+// Players play mode put at the head of the match's list (none while a match
+// keeps its own list).
+s32 s_listed_players;
 s32 s_prop_count;
 s32 s_door_count;
 defaultobj *s_prop_pool;
@@ -414,6 +418,54 @@ void forgeRegisterZone(const forge_object *o)
 
 namespace {
 
+// Outside a match nobody lists the players, yet a simulant takes the next
+// match index and a player's shot names its attacker by player number: the
+// first simulant would share player 0's number and its death read as a
+// suicide. Players come first, as a match lists them, so both numbers agree.
+void forgeListPlayers(void)
+{
+	if (g_Vars.mplayerisrunning || g_MpNumChrs != 0) {
+		return;
+	}
+	s32 n = 0;
+	for (; n < playerGetCount() && n < MAX_PLAYERS; n++) {
+		const player *p = g_Vars.players[n];
+		chrdata *chr = p && p->prop ? p->prop->chr : nullptr;
+		if (!chr) {
+			break; // the numbers must stay contiguous from 0
+		}
+		const s32 cfg = g_Vars.playerstats[n].mpindex;
+		g_MpAllChrPtrs[n] = chr;
+		g_MpAllChrConfigPtrs[n] = &g_PlayerConfigsArray[cfg >= 0 && cfg < MAX_MPPLAYERCONFIGS ? cfg : n].base;
+	}
+	g_MpNumChrs = n;
+	s_listed_players = n;
+	sysLogPrintf(LOG_NOTE, "GRID.RUNTIME: listed %d player(s) ahead of play mode's simulants", n);
+}
+
+// A player's character may be made anew while play runs (a new body); its entry follows.
+void forgeRefreshListedPlayers(void)
+{
+	for (s32 i = 0; i < s_listed_players && i < g_MpNumChrs; i++) {
+		const player *p = g_Vars.players[i];
+		if (p && p->prop && p->prop->chr) {
+			g_MpAllChrPtrs[i] = p->prop->chr;
+		}
+	}
+}
+
+void forgeUnlistPlayers(void)
+{
+	if (s_listed_players > 0 && g_MpNumChrs == s_listed_players) {
+		for (s32 i = 0; i < s_listed_players; i++) {
+			g_MpAllChrPtrs[i] = nullptr;
+			g_MpAllChrConfigPtrs[i] = nullptr;
+		}
+		g_MpNumChrs = 0;
+	}
+	s_listed_players = 0;
+}
+
 // Whether a live simulant runs on this configuration entry (a stage's own
 // simulants may leave body_id empty).
 bool forgeBotConfigInUse(s32 slot)
@@ -699,6 +751,10 @@ void forgeRuntimeExitPlay(void)
 	// After a stage load the simulants and the spawn pool are the new stage's own.
 	const s32 bots = same_load ? forgeRemoveSimulants() : 0;
 	s_sim_count = 0;
+	if (same_load) {
+		forgeUnlistPlayers();
+	}
+	s_listed_players = 0;
 	if (bots > 0) {
 		sysLogPrintf(LOG_NOTE, "GRID.RUNTIME: removed %d forge bots via botmgrRemoveAll", bots);
 	}
@@ -734,6 +790,8 @@ void forgeRuntimeEnterPlay(void)
 	s_enter_stagenum = g_StageNum;
 	s_enter_frame = g_Vars.lvframenum;
 	forgeEnsurePools();
+	// Before any simulant, including the ones the bot-testing requests add later.
+	forgeListPlayers();
 	if (forgeObjectCount() == 0) {
 		sysLogPrintf(LOG_NOTE, "GRID.RUNTIME: enterPlay -- no objects placed, nothing to instantiate");
 		return;
@@ -914,6 +972,7 @@ void forgeRuntimeTick(void)
 		return;
 	}
 	forge_bot_settings *b = forgeBotSettings();
+	forgeRefreshListedPlayers();
 	g_BotUpdatesDisabled = b->all_frozen != 0;
 	forgeBotRequests(&b->pending_add_active, 0xFEED0000u, 1, &b->active_count);
 	forgeBotRequests(&b->pending_add_frozen, 0xFEED8000u, 2, &b->frozen_count);
@@ -1036,6 +1095,7 @@ void forgeRuntimeResetForTest(void)
 	s_active = 0;
 	s_handle_count = s_zone_count = s_spawn_injected = s_bots_spawned = s_prop_count = s_door_count = 0;
 	s_sim_count = 0;
+	s_listed_players = 0;
 	s_prop_pool = nullptr;
 	s_door_pool = nullptr;
 	s_pool_stagenum = s_pool_frame = s_enter_stagenum = s_enter_frame = -1;

@@ -161,6 +161,12 @@ TEST(WeaponModPlayProgram, ASavedWeaponModIsRegisteredAfterARestartAndSpawnsOnAG
 	EXPECT_GT(hits, 1) << upToDeath;
 	EXPECT_LE(hits, shotsBefore);
 	EXPECT_EQ(hits, programrun::count(upToDeath, weaponField + "hitpart=")) << upToDeath;
+	// The death is player 0's kill of the simulant, listed after it (outside a match the kill feed is not shown),
+	// never the simulant's suicide.
+	const std::string fromDeath = out.substr(out.find("dead=YES"));
+	EXPECT_TRUE(programrun::inOrder(fromDeath, { "dead=YES", "KILLFEED: skipped — mplay=0 aplayernum=0 vplayernum=1 " }))
+		<< fromDeath;
+	EXPECT_EQ(0, programrun::count(out, "KILLFEED: suicide")) << fromDeath;
 	// Whatever is fired between the death and the quit is counted too.
 	const int shots = programrun::count(out, "COMBAT: SHOT_FIRED ");
 

@@ -20,11 +20,13 @@
 #include "forgecore.h"
 #include "game/bot.h"
 #include "game/chr.h"
+#include "game/chrdamage.h"
 #include "game/mplayer.h"
 #include "game/player.h"
 #include "game/prop.h"
 #include "lib/vars.h"
 #include "log_fixture.h"
+#include "playerstats.h"
 
 using qvtest::ChrTickWorld;
 
@@ -416,6 +418,122 @@ TEST_F(ForgeBots, RequestsTakeEntriesHoldingOnlyTheDefaultBodyAndSkipConfiguredS
 		EXPECT_EQ(configured - 1 - k, g_MpBotChrPtrs[kStageSims + k]->aibot->aibotnum) << k;
 	}
 	expectStageSimsKept();
+}
+
+// Play mode outside a match: nobody has listed the player, so play mode lists it first and a simulant takes the
+// index after it. Player 0's shot then credits player 0, not a suicide of the simulant.
+struct ForgePlayOutsideAMatch : ::testing::Test {
+	std::unique_ptr<ChrTickWorld> world;
+	std::unique_ptr<player> human;
+	chrdata *humanchr = nullptr;
+
+	void SetUp() override
+	{
+		g_NetMode = 0;
+		g_Vars.mplayerisrunning = 0;
+		g_Vars.normmplayerisrunning = 0;
+		botmgrRemoveAll();
+		memset(g_BotConfigsArray, 0, sizeof(g_BotConfigsArray));
+		world = std::make_unique<ChrTickWorld>(4, ChrTickWorld::ARENA);
+		forgeRuntimeResetForTest();
+		forgeCoreReset();
+		for (s32 k = 0; k < 4; k++) {
+			g_MpBodies[k].bodynum = 10;
+			g_MpHeads[k].headnum = 6;
+		}
+		human = std::make_unique<player>();
+		humanchr = world->create(100, kPlayerPad);
+		humanchr->prop->type = PROPTYPE_PLAYER;
+		human->prop = humanchr->prop;
+		g_Vars.players[0] = human.get();
+		g_Vars.currentplayer = human.get();
+		g_Vars.currentplayernum = 0;
+		g_Vars.playerstats[0].mpindex = 0;
+		g_Vars.currentplayerstats = &g_Vars.playerstats[0];
+		g_MpNumChrs = 0;
+		memset(g_MpAllChrPtrs, 0, sizeof(g_MpAllChrPtrs));
+		memset(g_MpAllChrConfigPtrs, 0, sizeof(g_MpAllChrConfigPtrs));
+	}
+
+	void TearDown() override
+	{
+		forgeRuntimeExitPlay();
+		forgeRuntimeResetForTest();
+		*forgeBotSettings() = forge_bot_settings{};
+		g_BotUpdatesDisabled = 0;
+		botmgrRemoveAll();
+		g_MpNumChrs = 0;
+		memset(g_MpAllChrPtrs, 0, sizeof(g_MpAllChrPtrs));
+		memset(g_MpAllChrConfigPtrs, 0, sizeof(g_MpAllChrConfigPtrs));
+		memset(g_BotConfigsArray, 0, sizeof(g_BotConfigsArray));
+		memset(&g_PlayerConfigsArray[0].base, 0, sizeof(g_PlayerConfigsArray[0].base));
+		g_Vars.players[0] = nullptr;
+		g_Vars.currentplayer = nullptr;
+		g_Vars.currentplayerstats = nullptr;
+		world.reset();
+	}
+};
+
+TEST_F(ForgePlayOutsideAMatch, APlayersKillOfAPlayModeSimulantIsCreditedToThePlayer)
+{
+	struct Case {
+		const char *name;
+		bool mapObject; // an AI object of the map, else a bot-testing request on the next tick
+	};
+	const Case cases[] = {{"a map's simulant", true}, {"a requested simulant", false}};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		memset(&g_PlayerConfigsArray[0].base, 0, sizeof(g_PlayerConfigsArray[0].base));
+		if (c.mapObject) {
+			forge_object *o = forgeObjectAllocate(FORGE_CAT_AI, "base:ai_guard_vadodoze");
+			ASSERT_NE(nullptr, o);
+			o->pos[0] = 3000;
+			o->pos[2] = 2000;
+			o->enabled = 1;
+		}
+		forgeRuntimeEnterPlay();
+		if (!c.mapObject) {
+			forgeBotSettings()->pending_add_frozen = 1;
+			forgeRuntimeTick();
+		}
+		ASSERT_EQ(1, g_BotCount);
+		chrdata *bot = g_MpBotChrPtrs[0];
+		ASSERT_NE(nullptr, bot);
+		ASSERT_EQ(2, g_MpNumChrs);
+		EXPECT_EQ(humanchr, g_MpAllChrPtrs[0]);
+		EXPECT_EQ(&g_PlayerConfigsArray[0].base, g_MpAllChrConfigPtrs[0]);
+		EXPECT_EQ(1, mpPlayerGetIndex(bot));
+		mpbotconfig *cfg = bot->aibot->config;
+		const s32 botslot = MP_MAX_PLAYERS + (s32)(cfg - g_BotConfigsArray);
+
+		const u64 kills = statGet("kills.total"), vsBot = statGet("kills.vs_bot"), deaths = statGet("deaths.total"),
+				  suicides = statGet("deaths.suicide");
+		const s32 playerKills = g_Vars.playerstats[0].killcount;
+		LogMark mark;
+		coord dir = {{{1, 0, 0}}};
+		chrDamageByMisc(bot, 1000, &dir, nullptr, human->prop);
+		std::string logged;
+		for (const std::string &l : mark.lines()) {
+			logged += l + "\n";
+		}
+		EXPECT_EQ(1u, mark.count("KILLFEED: skipped — mplay=0 aplayernum=0 vplayernum=1 ")) << logged;
+		EXPECT_EQ(0u, mark.count("KILLFEED: suicide")) << logged;
+		EXPECT_EQ(kills + 1, statGet("kills.total"));
+		EXPECT_EQ(vsBot + 1, statGet("kills.vs_bot"));
+		EXPECT_EQ(deaths, statGet("deaths.total")) << "the player did not die";
+		EXPECT_EQ(suicides, statGet("deaths.suicide"));
+		EXPECT_EQ(playerKills + 1, g_Vars.playerstats[0].killcount);
+		EXPECT_EQ(1, g_PlayerConfigsArray[0].base.killcounts[botslot]);
+		EXPECT_EQ(1, cfg->base.numdeaths);
+		EXPECT_EQ(0, cfg->base.killcounts[botslot]) << "no suicide on the simulant's record";
+
+		// Leaving play takes the player off the list again: outside a match it is empty.
+		forgeRuntimeExitPlay();
+		EXPECT_EQ(0, g_MpNumChrs);
+		EXPECT_EQ(nullptr, g_MpAllChrPtrs[0]);
+		EXPECT_EQ(nullptr, g_MpAllChrConfigPtrs[0]);
+		forgeCoreReset(); // the next case's map is its own
+	}
 }
 
 } // namespace
