@@ -49,6 +49,9 @@ typedef int (*crash_thread_fn)(void *data);
  * crashThreadInit before fn. Returns the SDL_Thread, or null. */
 struct SDL_Thread *crashCreateSdlThread(crash_thread_fn fn, const char *name, void *data);
 void crashBreadcrumbInit(void);
+/* Empties the ring, numbering from 1 again (a test starting from none). No
+ * other thread may push meanwhile. */
+void crashBreadcrumbClear(void);
 void crashBreadcrumbPush(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 /* A breadcrumb for hot paths: keeps the format and up to five values and
  * formats them only when the ring is read (a dump, the log, a crash

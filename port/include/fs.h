@@ -24,6 +24,8 @@ extern "C" {
 // [SECTION] directories and names
 
 s32 fsInit(void);
+/* Forgets the folders fsInit chose: relative names are the working folder's again, as before it (tests only). */
+void fsResetForTests(void);
 char *fsFullPath(const char *relPath, char *out, size_t outSize);
 const char *fsGetBaseDir(void);
 const char *fsGetModDir(void);

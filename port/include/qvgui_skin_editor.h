@@ -99,6 +99,8 @@ s32 skinEditorStartSession(void);
  * canvas destroyed. */
 void skinEditorEndSession(void);
 s32 skinEditorIsActive(void);
+/* Ends any session and puts back every setting and log note as at start (tests only). */
+void skinEditorResetForTests(void);
 /* The canvas size the next "New Skin" uses (64, 128 or 256 each way). */
 void skinEditorSetCanvasSize(s32 w, s32 h);
 /* The capture step of a frame of the session: loads a ready capture into

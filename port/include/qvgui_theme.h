@@ -13,6 +13,8 @@ extern "C" {
 
 /* Once: registers the look's configuration keys and logs the early-init line. */
 void qvguiThemeInit(void);
+/* Forgets that once, so the next qvguiThemeInit registers the keys again (tests that empty the registry). */
+void qvguiThemeResetForTests(void);
 
 /* Title-bar styles 0 "Classic (gradient)", 1 "Solid", 2 "Vertical Bars", 3 "Scanlines", 4 "Diagonal Stripes". */
 void qvguiThemeSetTitleBarStyle(s32 style);

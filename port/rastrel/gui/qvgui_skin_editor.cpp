@@ -517,6 +517,40 @@ void skinEditorEndSession(void)
 	s_LineStarted = false;
 }
 
+void skinEditorResetForTests(void)
+{
+	skinEditorEndSession();
+	skinEditorDismissDialogs();
+	skinEditorDialogsNewSkinReset();
+	s_NumCharEntries = 0;
+	s_SelectedChar = -1;
+	s_PreviewBodyId[0] = '\0';
+	s_PreviewHeadId[0] = '\0';
+	s_CanvasW = s_CanvasH = 256;
+	s_CurrentTool = SKIN_TOOL_DRAW;
+	s_BrushSize = 1;
+	s_ColorR = 255;
+	s_ColorG = s_ColorB = 0;
+	s_ColorA = 255;
+	s_Hue = 0.0f;
+	s_Sat = s_Val = 1.0f;
+	s_Zoom = 8.0f;
+	s_PanX = s_PanY = 0.0f;
+	s_ShowGrid = true;
+	s_ShowUv = false;
+	s_LineStartX = s_LineStartY = 0;
+	s_NumRecentColors = 0;
+	s_PreviewRotAngle = 0.0f;
+	s_LoggedActive = -1;
+	s_EmptyListLogged = false;
+	s_TexWarned = false;
+	s_PreviewLogged = false;
+	s_LoggedBody[0] = '\0';
+	s_LoggedHead[0] = '\0';
+	s_LoggedReady = -1;
+	s_LoggedTex = 0;
+}
+
 s32 skinEditorIsActive(void)
 {
 	return s_EditorActive ? 1 : 0;

@@ -62,6 +62,11 @@ void qvguiThemeInit(void)
 			s_ScanlineEnabled ? "ON" : "OFF", (double)(s_ScanlineAlpha * 100.0f), s_CfgUiChromeEnabled ? "ON" : "OFF");
 }
 
+void qvguiThemeResetForTests(void)
+{
+	s_ThemeInitDone = false;
+}
+
 // The GUI start-up's theme runtime step.
 extern "C" void qvguiThemeRuntimeInit(void)
 {

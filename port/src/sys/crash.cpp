@@ -30,6 +30,15 @@ void crashBreadcrumbInit(void)
 	}
 }
 
+void crashBreadcrumbClear(void)
+{
+	crashBreadcrumbInit();
+	s_Head.store(0);
+	s_Seq.store(0);
+	// Every slot's sequence back to 0, so none of the old ones passes as a new one.
+	memset(s_Ring, 0, sizeof(s_Ring));
+}
+
 void crashBreadcrumbPush(const char *fmt, ...)
 {
 	if (!fmt) {

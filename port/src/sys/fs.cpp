@@ -431,6 +431,11 @@ s32 fsInit(void)
 	return 0;
 }
 
+void fsResetForTests(void)
+{
+	s_ExeDir[0] = s_HomeDir[0] = s_BaseDir[0] = s_ModDir[0] = s_SaveDir[0] = '\0';
+}
+
 // [SECTION] nested archive names
 
 const char *fsNestedArchiveSeparator(const char *name)

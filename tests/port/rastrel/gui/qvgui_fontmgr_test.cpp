@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fs.h"
 #include "qvgui_fontmgr.h"
 #include "system.h"
 
@@ -30,6 +31,7 @@ protected:
 	void SetUp() override
 	{
 		GuiTest::SetUp();
+		fsResetForTests(); // relative names are the working folder's, whatever an earlier case chose
 		char cwd[4096];
 		ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
 		m_Cwd = cwd;

@@ -49,6 +49,11 @@ protected:
 	void SetUp() override
 	{
 		GuiTest::SetUp();
+		// As the GUI starts, whatever an earlier case chose: relative names are the working folder's, and the
+		// chrome is off with its default style.
+		fsResetForTests();
+		qvguiThemeSetUiChromeEnabled(0);
+		qvguiThemeSetUiChromeStyleId(nullptr);
 		s_Sounds.clear();
 		qvguiSetPalette(1);
 		// One mouse event per frame is applied as given.
@@ -955,6 +960,9 @@ TEST_F(Chrome, ActivationTurnsChromeOnAndSavesTheSettings)
 	static char *argv[4] = { args[0].data(), args[1].data(), args[2].data(), nullptr };
 	sysInitArgs(3, argv);
 	fsInit();
+	// The settings the activation saves: each case's fixture empties the registry, the GUI registers them once.
+	qvguiThemeResetForTests();
+	qvguiThemeInit();
 	const u32 since = sysLogEntryGetSequence();
 	ASSERT_EQ(1, qvguiThemeRegisterChromeModDir("chrome_fx/fresh", 1));
 	EXPECT_EQ(1, logCount("UI.CHROME: activated newly-registered style 'mod:fresh'", since));

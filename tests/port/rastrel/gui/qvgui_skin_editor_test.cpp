@@ -556,7 +556,9 @@ protected:
 		GuiTest::SetUp();
 		inputCtxPush(&g_CtxImGuiMenu);
 		inputCtxEndFrame();
-		skinEditorEndSession();
+		// The editor keeps its settings (canvas size, colour, what it logged) from one opening of the hub to the
+		// next; each case starts from a fresh program's.
+		skinEditorResetForTests();
 		assetCatalogInit();
 		assetCatalogClear();
 		since = sysLogEntryGetSequence();

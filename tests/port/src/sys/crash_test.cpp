@@ -55,9 +55,23 @@ int inChild(const char *dir, void (*body)())
 	return status;
 }
 
-TEST(Breadcrumbs, RingKeepsNewest256)
+// A child inherits the parent's log, which an earlier case may have opened;
+// a child that crashes before any log drops it first (no log file from now on).
+void noLogYet()
 {
-	// Runs first in this process: the ring is empty.
+	sysLogSilence();
+}
+
+// The ring is the process's: each case starts from an empty one, and the
+// children it forks inherit that.
+class Breadcrumbs : public ::testing::Test {
+protected:
+	void SetUp() override { crashBreadcrumbClear(); }
+};
+class CrashHandler : public Breadcrumbs {};
+
+TEST_F(Breadcrumbs, RingKeepsNewest256)
+{
 	crashBreadcrumbInit();
 	EXPECT_EQ(dump(0), "[breadcrumb ring is empty]\n");
 	for (int i = 1; i <= 300; i++) {
@@ -80,7 +94,7 @@ TEST(Breadcrumbs, RingKeepsNewest256)
 
 // A value breadcrumb reads as printf would have written it, in the dump, the log and the crash report, and takes
 // its place in the ring's order among text ones.
-TEST(Breadcrumbs, ValueBreadcrumbsReadAsPrintfWouldWriteThem)
+TEST_F(Breadcrumbs, ValueBreadcrumbsReadAsPrintfWouldWriteThem)
 {
 	struct Case {
 		const char *fmt;
@@ -133,6 +147,7 @@ TEST(Breadcrumbs, ValueBreadcrumbsReadAsPrintfWouldWriteThem)
 
 	// The crash report (written from the signal handler, without stdio) shows the same text.
 	int status = inChild("crash_values", [] {
+		noLogYet();
 		crashInit();
 		crashBreadcrumbPushValues("CHR.TICK slot=%d chrnum=%d action=%d race=%d model=%p", 4, 101, -2, 0, 0x1234abcd);
 		raise(SIGSEGV);
@@ -142,9 +157,10 @@ TEST(Breadcrumbs, ValueBreadcrumbsReadAsPrintfWouldWriteThem)
 	EXPECT_NE(log.find("] CHR.TICK slot=4 chrnum=101 action=-2 race=0 model=0x1234abcd\n"), std::string::npos) << log;
 }
 
-TEST(CrashHandler, FaultBeforeAnyLogWritesCrashLog)
+TEST_F(CrashHandler, FaultBeforeAnyLogWritesCrashLog)
 {
 	int status = inChild("crash_nolog", [] {
+		noLogYet();
 		crashInit();
 		crashBreadcrumbPush("before the fault");
 		raise(SIGSEGV);
@@ -162,7 +178,7 @@ TEST(CrashHandler, FaultBeforeAnyLogWritesCrashLog)
 	EXPECT_NE(log.find("] before the fault\n"), std::string::npos);
 }
 
-TEST(CrashHandler, FaultWithLogAppendsToIt)
+TEST_F(CrashHandler, FaultWithLogAppendsToIt)
 {
 	int status = inChild("crash_log", [] {
 		sysLogSetPath("logs/game client", "qv-client.log");
@@ -188,9 +204,10 @@ __attribute__((noinline)) int overflowStack(void *depth)
 	return overflowStack((char *)depth + 1) + pad[0]; // not a tail call: every level keeps its frame
 }
 
-TEST(CrashHandler, StackOverflowOnAProgramThreadWritesTheReportWithTheNewestBreadcrumbs)
+TEST_F(CrashHandler, StackOverflowOnAProgramThreadWritesTheReportWithTheNewestBreadcrumbs)
 {
 	int status = inChild("crash_thread", [] {
+		noLogYet();
 		crashInit();
 		// Long breadcrumbs: the newest must survive however long the dump gets.
 		for (int i = 1; i <= 200; i++) {
@@ -210,7 +227,7 @@ TEST(CrashHandler, StackOverflowOnAProgramThreadWritesTheReportWithTheNewestBrea
 	EXPECT_NE(log.find("] crumb 200 " + std::string(100, 'x') + "\n"), std::string::npos) << log.size();
 }
 
-TEST(CrashHandler, ProgramThreadsGetTheirOwnAlternateStack)
+TEST_F(CrashHandler, ProgramThreadsGetTheirOwnAlternateStack)
 {
 	int has = -1;
 	SDL_Thread *t = crashCreateSdlThread([](void *out) {
@@ -222,7 +239,7 @@ TEST(CrashHandler, ProgramThreadsGetTheirOwnAlternateStack)
 	EXPECT_EQ(has, 1);
 }
 
-TEST(CrashHandler, AbortEndsWithStatusThree)
+TEST_F(CrashHandler, AbortEndsWithStatusThree)
 {
 	int status = inChild("crash_abrt", [] {
 		sysLogSetPath("logs/game client", "qv-client.log");
@@ -237,7 +254,7 @@ TEST(CrashHandler, AbortEndsWithStatusThree)
 
 // The log's standard-output copy is buffered; a crash must not drop the
 // lines still in the buffer.
-TEST(CrashHandler, BufferedStandardOutputLinesSurviveTheCrash)
+TEST_F(CrashHandler, BufferedStandardOutputLinesSurviveTheCrash)
 {
 	static int s_Signal;
 	const struct {

@@ -9,6 +9,9 @@ namespace {
 
 TEST(GameSettings, FileValuesAreClampedAndDerived)
 {
+	// Other cases empty the registry; the keys come back as at start.
+	configResetForTests();
+	gameConfigInit();
 	std::ofstream("game.ini") << "[Game]\nMemorySize=4096\nCenterHUD=2\nPlayer1.FovY=90\n"
 	                             "Player2.UseKeyReloads=5\nPlayer2.FovY=90\nPlayer2.FovAffectsZoom=0\n";
 	ASSERT_EQ(1, configLoad("game.ini"));

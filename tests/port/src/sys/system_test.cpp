@@ -38,6 +38,10 @@ class SysLog : public ::testing::Test {
 protected:
 	void SetUp() override
 	{
+		// Folding off, as a test program starts (an earlier case's sysInit turns it on); what that case left
+		// counted goes into its own log.
+		sysLogFoldSetEnabled(0);
+		sysLogFoldEnd();
 		std::string dir = std::string("log_") + testing::UnitTest::GetInstance()->current_test_info()->name();
 		platMkdir(dir.c_str());
 		sysLogSetPath(dir.c_str(), "qv-client.log");
@@ -137,6 +141,7 @@ TEST_F(SysLog, ChannelMaskFiltersOnlyTaggedNotesAndVerbose)
 // the configuration writes it, and arguments are evaluated as for any call.
 TEST_F(SysLog, VerboseLinesFollowTheSettingAndEvaluateTheirArguments)
 {
+	configResetForTests(); // an earlier case may have filled the registry
 	sysInit(); // registers "Debug.VerboseLogging"
 	const struct {
 		const char *setting;
