@@ -104,6 +104,9 @@ extern u16 g_VoiceBindPort;
 extern u16 g_VoicePeerPort;
 /* Tests: closes devices, codecs and socket and forgets every table. */
 void voiceResetForTest(void);
+/* Tests: bytes the capture device has recorded and the next tick has not
+ * taken yet, 0 without a capture device. */
+u32 voiceCaptureQueuedBytes(void);
 
 #ifdef __cplusplus
 }

@@ -684,3 +684,8 @@ void voiceResetForTest(void)
 	g_VoiceBindPort = VOICE_PORT;
 	g_VoicePeerPort = VOICE_PORT;
 }
+
+u32 voiceCaptureQueuedBytes(void)
+{
+	return s_CaptureDev ? SDL_GetQueuedAudioSize(s_CaptureDev) : 0;
+}

@@ -235,14 +235,31 @@ protected:
 		return false;
 	}
 
-	/* Ticks through `n` 20 ms frames of real capture time. */
+	/* Ticks through `n` frames, each tick with at least a frame of recorded
+	 * audio waiting whenever voice is on (off, there is no capture device to
+	 * wait for and the tick does nothing). */
 	void tickFor(int n)
 	{
 		for (int i = 0; i < n; i++) {
+			if (voiceEnabled()) {
+				ASSERT_TRUE(captureHolds(VOICE_FRAME_SAMPLES * 2)) << "tick " << i;
+			}
 			voiceTick();
 			peerfix::advance(20);
-			SDL_Delay(20);
 		}
+	}
+
+	/* Until the capture device holds `bytes`; the bound (~10 s) only ends a
+	 * run whose device records nothing. */
+	static bool captureHolds(u32 bytes)
+	{
+		for (int i = 0; i < 10000; i++) {
+			if (voiceCaptureQueuedBytes() >= bytes) {
+				return true;
+			}
+			SDL_Delay(1);
+		}
+		return false;
 	}
 
 	void deliver(const Peer &p, const std::vector<u8> &f)
