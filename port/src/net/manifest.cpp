@@ -18,6 +18,7 @@
  *
  * Index: [SECTION] entry list, wire form, diff, apply, check, late add.
  */
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -630,6 +631,45 @@ void s_copyManifest(match_manifest_t *dst, const match_manifest_t *src)
 	dst->manifest_hash = src->manifest_hash;
 }
 
+/* The check's note lines, gathered and logged a block of 256 at a time (as the
+ * manifest's own listing is); whatever else logs meanwhile flushes first, so
+ * the order stays that of the calls. */
+struct NoteBlock {
+	static constexpr s32 kLines = 256;
+	std::string text;
+	s32 lines = 0;
+
+	NoteBlock() { text.reserve((size_t)kLines * 96); }
+	~NoteBlock() { flush(); }
+
+	void flush()
+	{
+		sysLogLines(LOG_NOTE, text.c_str());
+		text.clear();
+		lines = 0;
+	}
+
+	__attribute__((format(printf, 2, 3))) void add(const char *fmt, ...)
+	{
+		char line[512];
+		va_list ap;
+		va_start(ap, fmt);
+		vsnprintf(line, sizeof(line), fmt, ap);
+		va_end(ap);
+		if (strchr(line, '\n')) {
+			/* A received id may hold a line feed: that line stays one log line. */
+			flush();
+			sysLogPrintf(LOG_NOTE, "%s", line);
+			return;
+		}
+		text += line;
+		text += '\n';
+		if (++lines == kLines) {
+			flush();
+		}
+	}
+};
+
 } // namespace
 
 extern "C" {
@@ -694,9 +734,11 @@ void manifestCheck(const match_manifest_t *m)
 		sysLogPrintf(LOG_WARNING, "MANIFEST: check requested for empty manifest");
 		return;
 	}
-	sysLogPrintf(LOG_NOTE, "MANIFEST: checking %u entries against local catalog (hash=0x%08x)", (u32)n, m->manifest_hash);
+	NoteBlock notes;
+	notes.add("MANIFEST: checking %u entries against local catalog (hash=0x%08x)", (u32)n, m->manifest_hash);
 	auto *missing = (char(*)[64])calloc((size_t)n, 64);
 	if (!missing) {
+		notes.flush();
 		sysLogPrintf(LOG_WARNING, "MANIFEST: failed to allocate missing-id list for %u entries", (u32)n);
 		return;
 	}
@@ -710,40 +752,41 @@ void manifestCheck(const match_manifest_t *m)
 		/* A mod installed for this match only is never rescanned: its copy's hash stands for it. */
 		if (e.type == MANIFEST_TYPE_COMPONENT && netDistribTempModHash(e.id, tempHash) &&
 			(s_allZero(e.sha256, 32) || memcmp(tempHash, e.sha256, 32) == 0)) {
-			sysLogPrintf(LOG_NOTE, "MANIFEST: [%2d] %-9s id='%s' — OK (installed for this match)", i, kind, e.id);
+			notes.add("MANIFEST: [%2d] %-9s id='%s' — OK (installed for this match)", i, kind, e.id);
 		} else if (ae) {
 			const modinfo *mod = e.type == MANIFEST_TYPE_COMPONENT ? modmgrFindMod(e.id) : nullptr;
 			if (mod && !s_allZero(e.sha256, 32) && memcmp(mod->sha256, e.sha256, 32) != 0) {
 				char want[65], got[65];
 				s_hex(want, e.sha256);
 				s_hex(got, mod->sha256);
+				notes.flush();
 				sysLogPrintf(LOG_WARNING, "MANIFEST: [%2d] COMPONENT id='%s' SHA-256 MISMATCH: want %s got %s", i, e.id,
 					want, got);
 				miss = true;
 			} else {
-				sysLogPrintf(LOG_NOTE, "MANIFEST: [%2d] %-9s id='%s' — OK", i, kind, e.id);
+				notes.add("MANIFEST: [%2d] %-9s id='%s' — OK", i, kind, e.id);
 			}
 		} else if (e.type == MANIFEST_TYPE_COMPONENT) {
-			sysLogPrintf(LOG_NOTE, "MANIFEST: [%2d] COMPONENT  id='%s' — MISSING", i, e.id);
+			notes.add("MANIFEST: [%2d] COMPONENT  id='%s' — MISSING", i, e.id);
 			miss = true;
 		} else if (strchr(e.id, ':') && strncmp(e.id, "base:", 5) != 0) {
-			sysLogPrintf(LOG_NOTE, "MANIFEST: [%2d] %-9s id='%s' — unresolved non-base namespace, marking MISSING", i,
-				kind, e.id);
+			notes.add("MANIFEST: [%2d] %-9s id='%s' — unresolved non-base namespace, marking MISSING", i, kind, e.id);
 			miss = true;
 		} else {
-			sysLogPrintf(LOG_NOTE, "MANIFEST: [%2d] %-9s id='%s' — not in catalog, assumed base game", i, kind, e.id);
+			notes.add("MANIFEST: [%2d] %-9s id='%s' — not in catalog, assumed base game", i, kind, e.id);
 		}
 		if (miss) {
 			memcpy(missing[nmissing++], e.id, 64);
 		}
 	}
 	if (nmissing) {
-		sysLogPrintf(LOG_NOTE, "MANIFEST: check found %d missing component(s) of %d entries, sending NEED_ASSETS",
-			nmissing, n);
+		notes.add("MANIFEST: check found %d missing component(s) of %d entries, sending NEED_ASSETS", nmissing, n);
+		notes.flush();
 		netDistribClientExpectManifestIds((const char(*)[64])missing, nmissing);
 	} else {
-		sysLogPrintf(LOG_NOTE, "MANIFEST: check passed — %d/%d entries OK, sending READY", n, n);
+		notes.add("MANIFEST: check passed — %d/%d entries OK, sending READY", n, n);
 	}
+	notes.flush();
 	netbufStartWrite(&g_NetMsgRel);
 	netmsgClcManifestStatusWrite(&g_NetMsgRel, m->manifest_hash, nmissing ? 1 : 0, (const char(*)[64])missing, (u16)nmissing);
 	netSend(nullptr, &g_NetMsgRel, 1, NETCHAN_CONTROL);

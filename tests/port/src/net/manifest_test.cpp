@@ -364,6 +364,43 @@ TEST(Manifest, TheLogListsEveryEntryOnTheLineItsFormatGives)
 	EXPECT_EQ(log.count(" slot=7     id='t:head'"), 1u);
 	EXPECT_EQ(log.count("[100] "), 1u);
 
+	// The client's check of the same list: a verdict line per entry in list order (kinds 0-12 by name), its
+	// header and its summary around them, the line-feed ids again one line each.
+	static const char *const kCheckNames[] = {"BODY", "HEAD", "STAGE", "WEAPON", "COMPONENT", "MODEL", "ANIM",
+		"TEXTURE", "LANG", "AUDIO", "PROJECTILE", "ENTITY", "ASSET"};
+	std::vector<std::string> checked;
+	snprintf(line, sizeof(line), "MANIFEST: checking %u entries against local catalog (hash=0x%08x)",
+		(unsigned)table.size(), m.m.manifest_hash);
+	checked.emplace_back(line);
+	int nmissing = 0;
+	for (size_t i = 0; i < table.size(); i++) {
+		const std::string &id = table[i].id;
+		const char *kind = table[i].kind <= 12 ? kCheckNames[table[i].kind] : "?";
+		if (id == "t:body") {
+			snprintf(line, sizeof(line), "MANIFEST: [%2d] %-9s id='%s' — OK", (int)i, kind, id.c_str());
+		} else if (table[i].kind == MANIFEST_TYPE_COMPONENT) {
+			snprintf(line, sizeof(line), "MANIFEST: [%2d] COMPONENT  id='%s' — MISSING", (int)i, id.c_str());
+			nmissing++;
+		} else if (id.find(':') != std::string::npos && id.compare(0, 5, "base:") != 0) {
+			snprintf(line, sizeof(line), "MANIFEST: [%2d] %-9s id='%s' — unresolved non-base namespace, marking MISSING",
+				(int)i, kind, id.c_str());
+			nmissing++;
+		} else {
+			snprintf(line, sizeof(line), "MANIFEST: [%2d] %-9s id='%s' — not in catalog, assumed base game", (int)i,
+				kind, id.c_str());
+		}
+		checked.emplace_back(line);
+	}
+	snprintf(line, sizeof(line), "MANIFEST: check found %d missing component(s) of %d entries, sending NEED_ASSETS",
+		nmissing, (int)table.size());
+	checked.emplace_back(line);
+	LogMark checkLog;
+	manifestCheck(&m.m);
+	std::vector<std::string> checkLines = checkLog.lines();
+	ASSERT_GE(checkLines.size(), checked.size());
+	checkLines.resize(checked.size()); // what sending the status may log follows the check's own lines
+	EXPECT_EQ(checkLines, checked);
+
 	Owned empty;
 	LogMark log2;
 	manifestLog(&empty.m);
