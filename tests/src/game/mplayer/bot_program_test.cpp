@@ -82,7 +82,7 @@ TEST(BotProgram, EightSimulantsWithTheFixtureBodySpawnThroughTheFailsafeEquipAnd
 	// stuck check relocates one that stands still too long at most once a life.
 	const int rc = fixturestage::runHeadless(dir,
 		"--savedir ./save --verbose --launch-mp-room base:arena_defection base:combat 8 --debug-auto-start-match "
-		"--debug-bot-body base:vantis_combat --debug-bot-head base:head_vantis_combat",
+		"--debug-fixed-step --debug-seed 7 --debug-bot-body base:vantis_combat --debug-bot-head base:head_vantis_combat",
 		"NET.HEARTBEAT: frame=1800 ", 90);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
@@ -143,7 +143,8 @@ TEST(BotProgram, FourSimulantsRunTheirOwnMovementPartsInAMatchWithTheCommandLine
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --spawn 3").c_str()));
 	const int rc = fixturestage::runHeadless(dir,
 		"--savedir ./save --verbose --launch-mp-room base:arena_defection base:combat 4 --debug-auto-start-match "
-		"--debug-bot-body base:vantis_combat --debug-bot-head base:head_vantis_combat --debug-mp-options 0x00200008",
+		"--debug-fixed-step --debug-seed 7 --debug-bot-body base:vantis_combat --debug-bot-head base:head_vantis_combat "
+		"--debug-mp-options 0x00200008",
 		"NET.HEARTBEAT: frame=1800 ", 90);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
