@@ -148,6 +148,14 @@ void charPreviewSubmitParams(s32 type, u32 params)
 
 // [SECTION] request lines
 
+void s_forgetRequestLines(void)
+{
+	s_RequestKey.clear();
+	for (std::string &line : s_RequestLines) {
+		line.clear();
+	}
+}
+
 /* Screens ask for their preview every frame, since the turn changes each time: the request's lines are written
  * when the request changes or what it resolves to does, not once a frame. */
 void s_requestLinesFor(s32 type, const char *id1, const char *id2)
@@ -158,10 +166,8 @@ void s_requestLinesFor(s32 type, const char *id1, const char *id2)
 	key += '\n';
 	key += id2 ? id2 : "";
 	if (key != s_RequestKey) {
+		s_forgetRequestLines();
 		s_RequestKey = std::move(key);
-		for (std::string &line : s_RequestLines) {
-			line.clear();
-		}
 	}
 }
 
@@ -180,14 +186,6 @@ void s_requestLine(RequestLine which, s32 level, const char *fmt, ...)
 	va_start(ap, fmt);
 	sysLogVPrintf(level, fmt, ap);
 	va_end(ap);
-}
-
-void s_forgetRequestLines(void)
-{
-	s_RequestKey.clear();
-	for (std::string &line : s_RequestLines) {
-		line.clear();
-	}
 }
 
 // [SECTION] catalog

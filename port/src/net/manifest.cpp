@@ -263,6 +263,51 @@ bool s_allZero(const u8 *p, size_t n)
 	return true;
 }
 
+/* Note lines gathered and logged a block of 256 at a time (the manifest's
+ * listing and its check): whatever else logs meanwhile flushes first, so the
+ * order stays that of the calls. */
+struct NoteBlock {
+	static constexpr s32 kLines = 256;
+	std::string text;
+	s32 lines = 0;
+
+	NoteBlock() { text.reserve((size_t)kLines * 96); }
+	~NoteBlock() { flush(); }
+
+	void flush()
+	{
+		sysLogLines(LOG_NOTE, text.c_str());
+		text.clear();
+		lines = 0;
+	}
+
+	__attribute__((format(printf, 2, 3))) void add(const char *fmt, ...)
+	{
+		char line[512];
+		va_list ap;
+		va_start(ap, fmt);
+		vsnprintf(line, sizeof(line), fmt, ap);
+		va_end(ap);
+		addText(line, strlen(line));
+	}
+
+	/* A line of n bytes, without its line feed. */
+	void addText(const char *line, size_t n)
+	{
+		if (memchr(line, '\n', n)) {
+			/* A received id may hold a line feed: that line stays one log line. */
+			flush();
+			sysLogPrintf(LOG_NOTE, "%.*s", (int)n, line);
+			return;
+		}
+		text.append(line, n);
+		text += '\n';
+		if (++lines == kLines) {
+			flush();
+		}
+	}
+};
+
 } // namespace
 
 extern "C" {
@@ -365,36 +410,13 @@ void manifestLog(const match_manifest_t *m)
 	if (!m) {
 		return;
 	}
-	/* Blocks of a few hundred lines: few writes, and small buffers the heap keeps at hand. */
-	constexpr s32 kBlockLines = 256;
-	std::string block;
-	block.reserve((size_t)kBlockLines * 112);
+	NoteBlock notes;
+	notes.add("MANIFEST: built — %d entries, hash=0x%08x", s_count(m), m->manifest_hash);
 	char line[192];
-	snprintf(line, sizeof(line), "MANIFEST: built — %d entries, hash=0x%08x\n", s_count(m), m->manifest_hash);
-	block += line;
 	for (s32 i = 0; i < s_count(m); i++) {
 		const match_manifest_entry_t &e = m->entries[i];
-		const size_t idlen = strnlen(e.id, sizeof(e.id));
-		if (memchr(e.id, '\n', idlen)) {
-			/* A received id may hold a line feed: that entry stays one log line. */
-			sysLogLines(LOG_NOTE, block.c_str());
-			block.clear();
-			if (e.slot_index == MANIFEST_SLOT_MATCH) {
-				sysLogPrintf(LOG_NOTE, "MANIFEST:   [%2d] %-9s hash=0x%08x slot=MATCH  id='%.*s'", i,
-					s_kindName(e.type, 9), e.net_hash, (int)idlen, e.id);
-			} else {
-				sysLogPrintf(LOG_NOTE, "MANIFEST:   [%2d] %-9s hash=0x%08x slot=%-3d   id='%.*s'", i,
-					s_kindName(e.type, 9), e.net_hash, e.slot_index, (int)idlen, e.id);
-			}
-			continue;
-		}
-		block.append(line, s_entryLine(line, i, e, idlen));
-		if ((i + 1) % kBlockLines == 0) {
-			sysLogLines(LOG_NOTE, block.c_str());
-			block.clear();
-		}
+		notes.addText(line, s_entryLine(line, i, e, strnlen(e.id, sizeof(e.id))) - 1);
 	}
-	sysLogLines(LOG_NOTE, block.c_str());
 }
 
 // [SECTION] wire form
@@ -631,44 +653,6 @@ void s_copyManifest(match_manifest_t *dst, const match_manifest_t *src)
 	dst->manifest_hash = src->manifest_hash;
 }
 
-/* The check's note lines, gathered and logged a block of 256 at a time (as the
- * manifest's own listing is); whatever else logs meanwhile flushes first, so
- * the order stays that of the calls. */
-struct NoteBlock {
-	static constexpr s32 kLines = 256;
-	std::string text;
-	s32 lines = 0;
-
-	NoteBlock() { text.reserve((size_t)kLines * 96); }
-	~NoteBlock() { flush(); }
-
-	void flush()
-	{
-		sysLogLines(LOG_NOTE, text.c_str());
-		text.clear();
-		lines = 0;
-	}
-
-	__attribute__((format(printf, 2, 3))) void add(const char *fmt, ...)
-	{
-		char line[512];
-		va_list ap;
-		va_start(ap, fmt);
-		vsnprintf(line, sizeof(line), fmt, ap);
-		va_end(ap);
-		if (strchr(line, '\n')) {
-			/* A received id may hold a line feed: that line stays one log line. */
-			flush();
-			sysLogPrintf(LOG_NOTE, "%s", line);
-			return;
-		}
-		text += line;
-		text += '\n';
-		if (++lines == kLines) {
-			flush();
-		}
-	}
-};
 
 } // namespace
 

@@ -472,6 +472,21 @@ static void s_timeText(char *out, size_t size)
 	snprintf(out, size, "[%02d:%05.2f]", minutes, rest);
 }
 
+/* One message (len bytes, cut to the entry's text) into the viewer's ring; the caller holds the log lock. */
+static void s_ringPush(u32 channel, s32 sev, f32 now, const char *text, size_t len)
+{
+	LogEntry *e = &s_LogRing[s_LogRingHead];
+	e->channel = channel;
+	e->level = sev;
+	e->timestamp = now;
+	e->sequence = ++s_LogSequence;
+	const size_t tlen = len < sizeof(e->text) - 1 ? len : sizeof(e->text) - 1;
+	memcpy(e->text, text, tlen);
+	e->text[tlen] = '\0';
+	s_LogRingHead = (s_LogRingHead + 1) % LOG_RING_SIZE;
+	s_LogRingCount++;
+}
+
 void sysLogVPrintf(s32 level, const char *fmt, va_list ap)
 {
 	if (!__atomic_load_n(&g_SysLogPathSet, __ATOMIC_ACQUIRE)) {
@@ -522,16 +537,7 @@ void sysLogVPrintf(s32 level, const char *fmt, va_list ap)
 	const u32 channel = sysLogClassifyMessage(msg);
 	{
 		std::lock_guard<std::recursive_mutex> lock(s_LogMutex);
-		LogEntry *e = &s_LogRing[s_LogRingHead];
-		e->channel = channel;
-		e->level = sev;
-		e->timestamp = sysGetSeconds();
-		e->sequence = ++s_LogSequence;
-		size_t tlen = strnlen(msg, sizeof(e->text) - 1);
-		memcpy(e->text, msg, tlen);
-		e->text[tlen] = '\0';
-		s_LogRingHead = (s_LogRingHead + 1) % LOG_RING_SIZE;
-		s_LogRingCount++;
+		s_ringPush(channel, sev, sysGetSeconds(), msg, strlen(msg));
 
 		if (s_LogFd >= 0) {
 			platWriteAll(s_LogFd, line, (size_t)n);
@@ -640,16 +646,7 @@ void sysLogLines(s32 level, const char *text)
 		std::lock_guard<std::recursive_mutex> lock(s_LogMutex);
 		const f32 now = sysGetSeconds();
 		for (const Kept &k : kept) {
-			LogEntry *e = &s_LogRing[s_LogRingHead];
-			e->channel = k.channel;
-			e->level = sev;
-			e->timestamp = now;
-			e->sequence = ++s_LogSequence;
-			const size_t tlen = k.msglen < sizeof(e->text) - 1 ? k.msglen : sizeof(e->text) - 1;
-			memcpy(e->text, out.data() + k.line + head, tlen);
-			e->text[tlen] = '\0';
-			s_LogRingHead = (s_LogRingHead + 1) % LOG_RING_SIZE;
-			s_LogRingCount++;
+			s_ringPush(k.channel, sev, now, out.data() + k.line + head, k.msglen);
 		}
 		if (s_LogFd >= 0) {
 			platWriteAll(s_LogFd, out.data(), out.size());
