@@ -35,6 +35,7 @@
 #include "modmgr.h"
 #include "net_internal.h"
 #include "netidindex.h"
+#include "netnoteblock.h"
 #include "system.h"
 
 extern "C" {
@@ -263,50 +264,6 @@ bool s_allZero(const u8 *p, size_t n)
 	return true;
 }
 
-/* Note lines gathered and logged a block of 256 at a time (the manifest's
- * listing and its check): whatever else logs meanwhile flushes first, so the
- * order stays that of the calls. */
-struct NoteBlock {
-	static constexpr s32 kLines = 256;
-	std::string text;
-	s32 lines = 0;
-
-	NoteBlock() { text.reserve((size_t)kLines * 96); }
-	~NoteBlock() { flush(); }
-
-	void flush()
-	{
-		sysLogLines(LOG_NOTE, text.c_str());
-		text.clear();
-		lines = 0;
-	}
-
-	__attribute__((format(printf, 2, 3))) void add(const char *fmt, ...)
-	{
-		char line[512];
-		va_list ap;
-		va_start(ap, fmt);
-		vsnprintf(line, sizeof(line), fmt, ap);
-		va_end(ap);
-		addText(line, strlen(line));
-	}
-
-	/* A line of n bytes, without its line feed. */
-	void addText(const char *line, size_t n)
-	{
-		if (memchr(line, '\n', n)) {
-			/* A received id may hold a line feed: that line stays one log line. */
-			flush();
-			sysLogPrintf(LOG_NOTE, "%.*s", (int)n, line);
-			return;
-		}
-		text.append(line, n);
-		text += '\n';
-		if (++lines == kLines) {
-			flush();
-		}
-	}
-};
 
 } // namespace
 
@@ -410,7 +367,7 @@ void manifestLog(const match_manifest_t *m)
 	if (!m) {
 		return;
 	}
-	NoteBlock notes;
+	netlog::NoteBlock notes;
 	notes.add("MANIFEST: built — %d entries, hash=0x%08x", s_count(m), m->manifest_hash);
 	char line[192];
 	for (s32 i = 0; i < s_count(m); i++) {
@@ -718,7 +675,7 @@ void manifestCheck(const match_manifest_t *m)
 		sysLogPrintf(LOG_WARNING, "MANIFEST: check requested for empty manifest");
 		return;
 	}
-	NoteBlock notes;
+	netlog::NoteBlock notes;
 	notes.add("MANIFEST: checking %u entries against local catalog (hash=0x%08x)", (u32)n, m->manifest_hash);
 	auto *missing = (char(*)[64])calloc((size_t)n, 64);
 	if (!missing) {

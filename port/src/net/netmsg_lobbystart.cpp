@@ -42,6 +42,33 @@ const asset_entry *s_resolveType(const char *id, asset_type_e type)
 	return e && e->type == type ? e : nullptr;
 }
 
+/* The host's manifest names its own first stage; the arena of the start
+ * decides, a different one is only reported. An id this catalog lacks
+ * reads as stage 0xff. */
+void s_checkManifestStage(s32 stagenum)
+{
+	for (u32 i = 0; i < g_ServerManifest.num_entries; i++) {
+		const match_manifest_entry_t &me = g_ServerManifest.entries[i];
+		if (me.type != MANIFEST_TYPE_STAGE) {
+			continue;
+		}
+		const asset_entry *e = assetCatalogResolve(me.id);
+		s32 num = 0xff;
+		if (e && e->type == ASSET_ARENA) {
+			num = e->ext.arena.stagenum;
+		} else if (e && e->type == ASSET_MAP) {
+			num = e->ext.map.stagenum;
+		}
+		if (num != stagenum) {
+			char clean[64];
+			netSanitizeText(clean, sizeof(clean), me.id);
+			sysLogPrintf(LOG_NOTE, "NET: D.5 stage mismatch: arena ID→0x%02x, manifest→0x%02x ('%s') — using arena ID",
+				(u32)stagenum, (u32)num & 0xff, clean);
+		}
+		return;
+	}
+}
+
 /* The clients a start in room room_id takes: in that room (any room for the lounge). */
 bool s_chosen(const netclient *cl, u8 room_id, u32 s1, u32 s2)
 {
@@ -477,10 +504,12 @@ u32 netmsgClcLobbyStartRead(netbuf *src, netclient *srccl)
 			}
 			n++;
 		}
+		s_checkManifestStage(stagenum);
 		manifestComputeHash(&g_ServerManifest);
 	}
 	manifestLog(&g_ServerManifest);
 	sessionCatalogBuild(&g_ServerManifest);
+	sessionCatalogLogMapping();
 	s_sendManifest(room_id);
 	sysLogPrintf(LOG_NOTE, "NET: SVC_MATCH_MANIFEST broadcast (hash=0x%08x entries=%u room=%u)",
 		g_ServerManifest.manifest_hash, (u32)g_ServerManifest.num_entries, room_id);

@@ -23,6 +23,7 @@
 #include "manifest.h"
 #include "net_internal.h"
 #include "netidindex.h"
+#include "netnoteblock.h"
 #include "system.h"
 
 namespace {
@@ -327,10 +328,11 @@ void sessionCatalogTeardown(void)
 
 void sessionCatalogLogMapping(void)
 {
-	sysLogPrintf(LOG_NOTE, "NET: session catalog (%u entries):", (u32)g_SessionCatalog.num_entries);
+	netlog::NoteBlock notes;
+	notes.add("NET: session catalog (%u entries):", (u32)g_SessionCatalog.num_entries);
 	for (u32 i = 0; i < g_SessionCatalog.num_entries; i++) {
 		const session_catalog_entry_t &e = g_SessionCatalog.entries[i];
-		sysLogPrintf(LOG_NOTE, "  [%d] wire=%u type=%u hash=0x%08x id=%s", (s32)i, e.wire_id, e.asset_type, e.net_hash,
+		notes.add("  [%d] wire=%u type=%u hash=0x%08x id=%s", (s32)i, e.wire_id, e.asset_type, e.net_hash,
 			e.catalog_id);
 	}
 }

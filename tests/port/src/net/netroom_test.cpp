@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assetcatalog.h"
+#include "assetcatalog_svc.h"
 #include "audio.h"
 #include "launchsvc.h"
 #include "log_fixture.h"
@@ -682,6 +683,49 @@ TEST(NetLobbyStart, CorruptManifestFallsBackToTheServerBuild)
 	s.feed(&g_NetClients[1], st.bytes());
 	EXPECT_EQ(m.count("NET: CLC_LOBBY_START host manifest missing or corrupt — falling back to server-side build"), 1u);
 	EXPECT_TRUE(readyGateGet()->active) << "the start goes on";
+}
+
+TEST(NetLobbyStart, TheHostManifestsStageIsComparedWithTheArenaAndTheMappingLogged)
+{
+	struct Case {
+		const char *manifestStage;
+		const char *mismatch; /* nullptr: none expected */
+	};
+	const Case cases[] = {
+		{"test:arena", nullptr},
+		{"test:other", "NET: D.5 stage mismatch: arena ID→0x22, manifest→0x23 ('test:other') — using arena ID"},
+		{"test:gone", "NET: D.5 stage mismatch: arena ID→0x22, manifest→0xff ('test:gone') — using arena ID"},
+	};
+	for (const Case &c : cases) {
+		StartSession s;
+		assetCatalogRegisterArena("test:other", 0x23, 0, 0);
+		s.client(1, "ann");
+		s.client(2, "bob");
+		lobbyUpdate();
+		Start st;
+		/* A weapon first: the comparison takes the first stage entry, wherever it stands. */
+		st.manifest = cat({{2, 0, 3, 0}, str("base:gun"), {2, 255}, str(c.manifestStage)});
+		LogMark m;
+		s.feed(&g_NetClients[1], st.bytes());
+		EXPECT_EQ(m.count("NET: D.5 stage mismatch"), c.mismatch ? 1u : 0u) << c.manifestStage;
+		if (c.mismatch) {
+			EXPECT_EQ(m.count(c.mismatch), 1u) << c.manifestStage;
+		}
+		EXPECT_EQ(g_MpSetup.stagenum, 0x22) << "the arena decides";
+		EXPECT_TRUE(readyGateGet()->active) << c.manifestStage;
+		/* The listing follows the table the clients are sent, entry by entry. */
+		ASSERT_EQ(sessionCatalogLookupEntry(3), nullptr) << c.manifestStage;
+		EXPECT_EQ(m.count("NET: session catalog (2 entries):"), 1u);
+		for (u16 wire = 1; wire <= 2; wire++) {
+			const session_catalog_entry_t *e = sessionCatalogLookupEntry(wire);
+			ASSERT_NE(e, nullptr) << wire;
+			char line[160];
+			snprintf(line, sizeof(line), "  [%u] wire=%u type=%u hash=0x%08x id=%s", wire - 1u, e->wire_id,
+				e->asset_type, e->net_hash, e->catalog_id);
+			EXPECT_EQ(m.count(line), 1u) << line;
+		}
+		EXPECT_STREQ(sessionCatalogLookupEntry(2)->catalog_id, c.manifestStage);
+	}
 }
 
 TEST(NetLobbyStart, CounterOpAntiClientChecks)
