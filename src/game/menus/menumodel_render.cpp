@@ -456,7 +456,15 @@ extern "C" Gfx *menuRenderModel(Gfx *gdl, menumodel *m, s32 modeltype)
 		depth = m->curposz;
 		scale = m->curscale;
 	} else {
-		mtx4LoadIdentity(&rotmtx);
+		/* The GUI's turning previews draw in the scissor box and set the
+		 * current rotation with each request: an identity here would leave
+		 * them standing still. */
+		if (modeltype == 0) {
+			coord rot = {{m->currotx, m->curroty, m->currotz}};
+			mtx4LoadRotation(&rot, &rotmtx);
+		} else {
+			mtx4LoadIdentity(&rotmtx);
+		}
 		screen[0] = viGetViewLeft() + viGetViewWidth() * 0.5f;
 		screen[1] = viGetViewTop() + viGetViewHeight() * 0.5f;
 		depth = 0.0f;

@@ -4,7 +4,7 @@
 // capture of the window shows the preview's image area (the framebuffer's
 // black clear colour, a hole in the dialog) with the rendered figure in it.
 // The same figure in the modding hub's Scale Tool, whose menus ask their next
-// model for the screen's z-buffer while the pass draws.
+// model for the screen's z-buffer while the pass draws, turning while it idles.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -120,6 +120,9 @@ TEST(CharPreviewProgram, TheModdingHubsScaleToolShowsTheSelectedBody)
 	programrun::FrameKeyScript s{ 60, "" };
 	s.item("##main_menu", "Mods", 30).action("ACTION_MENU_TAB_NEXT", 2).item("##modhub", "base:vantis_combat", 160);
 	s.events += ",{\"at_frame\":" + std::to_string(s.at) + ",\"type\":\"capture\",\"file\":\"hub.png\"}";
+	// The tool's preview turns while it idles: half a second later the figure stands at another angle.
+	s.wait(30);
+	s.events += ",{\"at_frame\":" + std::to_string(s.at) + ",\"type\":\"capture\",\"file\":\"hub2.png\"}";
 	s.wait(20).exit();
 	std::ofstream(dir + "/script.json", std::ios::binary) << s.json("charpreview hub", 120);
 	const int rc = programrun::run(dir, "--savedir ./save --smoke script.json --main-menu", "(never printed)", ":",
@@ -171,6 +174,21 @@ TEST(CharPreviewProgram, TheModdingHubsScaleToolShowsTheSelectedBody)
 		EXPECT_LT(cx, area.x1 - w / 3);
 		EXPECT_GT(fig.y1 - fig.y0, fig.x1 - fig.x0);
 	}
+
+	screencap::Image later;
+	ASSERT_TRUE(screencap::readPng(dir + "/hub2.png", &later));
+	ASSERT_EQ(later.width, img.width);
+	ASSERT_EQ(later.height, img.height);
+	int turned = 0, still = 0;
+	for (int y = area.y0 + 2; y <= area.y1 - 2; y++) {
+		for (int x = area.x0 + 2; x <= area.x1 - 2; x++) {
+			const bool a = white(img.at(x, y)), b = white(later.at(x, y));
+			turned += a != b;
+			still += a && b;
+		}
+	}
+	EXPECT_GT(turned, 10) << "the idle preview did not turn (" << still << " figure pixels unchanged)";
+	EXPECT_GT(still, 0) << "the figure left the preview";
 }
 
 } // namespace

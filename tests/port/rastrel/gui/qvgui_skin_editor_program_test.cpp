@@ -216,10 +216,13 @@ TEST(SkinEditorProgram, NewSkinCapturesTheBodysTextureAndTheToolsPaintLayerOne)
 		const screencap::Box area = previewSquare(img, x, toolsX);
 		ASSERT_FALSE(area.empty()) << "no preview image in " << st.file;
 		const Figure f = figureIn(img, area);
-		EXPECT_GT(f.shown, 100) << "the preview holds no figure in " << st.file;
+		// The preview turns while the editor is open: seen from the side the figure covers a fraction of what it
+		// covers from the front, its shaded sides partly off the pure colours; what must not show is checked
+		// exactly below.
+		EXPECT_GT(f.shown, 20) << "the preview holds no figure in " << st.file;
 		const auto expect = [&](int want, int n, const char *what) {
 			if (want == YES) {
-				EXPECT_GT(n, 100) << st.file << ": the figure wears too little " << what;
+				EXPECT_GT(n, 10) << st.file << ": the figure wears too little " << what;
 			} else if (want == NO) {
 				EXPECT_EQ(0, n) << st.file << ": the figure wears " << what;
 			}

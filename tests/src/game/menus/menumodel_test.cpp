@@ -21,6 +21,7 @@
 #include "game/menu.h"
 #include "game/menugfx.h"
 #include "game/menumodel.h"
+#include "lib/mtx.h"
 #include "lib/vars.h"
 #include "lib/vi.h"
 #include "log_fixture.h"
@@ -293,6 +294,54 @@ TEST_F(MenuModel, CharacterZoomOscillatesEvery480Ticks)
 		EXPECT_NEAR(m.zoom, k.zoom, 0.01f) << k.timer;
 	}
 	g_SkelChr = prevskel;
+}
+
+TEST_F(MenuModel, TheScissorBoxPreviewTurnsWithItsRotationAndOtherViewsStayUnturned)
+{
+	using MB = qvtest::ModelFileBuilder;
+	MB b;
+	b.setNumMatrices(1);
+	const uint32_t root = b.addNode(MB::POSITION, b.addPosition(0, 0, 0, 0, 0));
+	b.setRoot(root);
+	b.setParts({{0, root}});
+	qvtest::LoadedModel lm(b.bytes(), false);
+	ASSERT_EQ(lm.ok, 1);
+	place(lm);
+	/* The box the preview's projection is built from (each draw sets the view from it). */
+	const s32 box[4] = {g_MenuScissorX1, g_MenuScissorX2, g_MenuScissorY1, g_MenuScissorY2};
+	g_MenuScissorX1 = 40;
+	g_MenuScissorX2 = 280;
+	g_MenuScissorY1 = 20;
+	g_MenuScissorY2 = 220;
+	struct Case {
+		s32 type;
+		f32 roty;
+		bool turns;
+	} cases[] = {{0, 0.0f, true}, {0, 0.7f, true}, {0, 1.5707964f, true}, {0, -3.1415927f, true},
+		{4, 0.7f, false}};
+	for (const Case &k : cases) {
+		m.zoom = 0.0f;
+		m.currotx = 0.0f;
+		m.curroty = k.roty;
+		m.currotz = 0.0f;
+		gfxSwapBuffers();
+		draw(k.type);
+		/* Without zoom the upper 3 × 3 is the scale times the rotation; a turn about y keeps y. */
+		const f32 scale = m.mtx.m[1][1];
+		ASSERT_GT(scale, 0.0f);
+		Mtxf rot;
+		coord r = {{0.0f, k.turns ? k.roty : 0.0f, 0.0f}};
+		mtx4LoadRotation(&r, &rot);
+		for (s32 i = 0; i < 3; i++) {
+			for (s32 j = 0; j < 3; j++) {
+				EXPECT_NEAR(m.mtx.m[i][j], scale * rot.m[i][j], 1e-4f) << k.type << " " << k.roty << " " << i << j;
+			}
+		}
+	}
+	g_MenuScissorX1 = box[0];
+	g_MenuScissorX2 = box[1];
+	g_MenuScissorY1 = box[2];
+	g_MenuScissorY2 = box[3];
 }
 
 TEST_F(MenuModel, AnimationsRunForwardsOrFromTheLastFrameBackwards)
