@@ -47,7 +47,7 @@ foreach(t qv_bbike_test qv_bbike_fuzz qv_bbike_bench)
       -Wl,--wrap=objFreeEmbedmentOrProjectile -Wl,--wrap=psStopSound -Wl,--wrap=psSetPitch
       -Wl,--wrap=psSetVolume -Wl,--wrap=sceneFire -Wl,--wrap=actionPressed -Wl,--wrap=actionValue
       -Wl,--wrap=optionsGetControlMode -Wl,--wrap=joyCountButtonsOnSpecificSamples
-      -Wl,--wrap=objectiveCheckRoomEntered -Wl,--wrap=cam0f0b4d04)
+      -Wl,--wrap=objectiveCheckRoomEntered)
   endif()
 endforeach()
 

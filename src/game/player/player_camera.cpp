@@ -281,18 +281,10 @@ extern "C" LookAt *camGetLookAt(void)
 
 // [SECTION] projection
 
-extern "C" f32 cam0f0b4d04(const coord *in, f32 *out)
-{
-	const player *p = s_p();
-	const f32 recip = 1.0f / in->z;
-	out[0] = p->c_halfwidth + p->c_screenleft - in->x * recip * p->c_recipscalex;
-	out[1] = in->y * recip * p->c_recipscaley + p->c_halfheight + p->c_screentop;
-	return recip;
-}
-
-/* The bounded form (1/z as -1e20 at z = 0) lives with the background's
- * camera transform (bg_standins.cpp), which reads these fields while the
- * player's view is set and a pinhole camera where no player view exists. */
+/* The plain form, cam0f0b4d04, is inline in the header. The bounded form
+ * (1/z as -1e20 at z = 0) lives with the background's camera transform
+ * (bg_standins.cpp), which reads these fields while the player's view is
+ * set and a pinhole camera where no player view exists. */
 
 extern "C" void cam0f0b4dec(const coord *in, f32 *out)
 {

@@ -15,8 +15,10 @@
  */
 #include "types.h"
 #include "gbi.h"
+#include "game/player.h"
 #include "lib/mathtypes.h"
 #include "lib/mtx.h"
+#include "lib/vars.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -77,7 +79,17 @@ void camSetLookAt(LookAt *lookat);
 
 // [SECTION] projection
 
-f32 cam0f0b4d04(const coord *in, f32 *out);
+/* Camera space to screen by the halves and reciprocals; answers 1/z. Inline: callers project one point at a time
+ * in their loops (aim, glare, beams), and a call would cost as much as the projection itself. */
+inline f32 cam0f0b4d04(const coord *in, f32 *out)
+{
+	const struct player *p = g_Vars.currentplayer;
+	const f32 recip = 1.0f / in->z;
+	out[0] = p->c_halfwidth + p->c_screenleft - in->x * recip * p->c_recipscalex;
+	out[1] = in->y * recip * p->c_recipscaley + p->c_halfheight + p->c_screentop;
+	return recip;
+}
+
 void cam0f0b4dec(const coord *in, f32 *out);
 void cam0f0b4e68(const f32 *in, f32 divisor, f32 *out);
 void cam0f0b4eb8(const coord *in, f32 *out, f32 fovy, f32 aspect);

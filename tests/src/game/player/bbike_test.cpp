@@ -63,8 +63,14 @@ protected:
 		bike.base.type = OBJTYPE_HOVERBIKE;
 		placeBike(2000, 2000, 0);
 		w.place(1900, 0, 2000);
+		// The player's own camera: a 220-row view from row 0 whose middle row is straight ahead, 100 rows per unit
+		// of y / z.
 		w.p->c_screentop = 0;
 		w.p->c_screenheight = 220;
+		w.p->c_halfheight = 110;
+		w.p->c_recipscaley = 100;
+		w.p->c_halfwidth = 160;
+		w.p->c_recipscalex = 100;
 	}
 
 	void TearDown() override

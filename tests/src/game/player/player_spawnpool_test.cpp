@@ -11,6 +11,7 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -179,6 +180,54 @@ TEST(SpawnPool, CandidatesNeedFloorWithinReachAndHeadRoom)
 		EXPECT_EQ(c.ok, budget >= 0) << "above " << c.above << " ceiling " << c.ceiling << " budget " << budget;
 		EXPECT_EQ(1, room) << "the room is found from the position";
 	}
+}
+
+TEST(SpawnPool, TheBuildLogsEveryLineOnceInOrderWithItsWarningsInPlace)
+{
+	// Declared pads: 0 and 2 stand, 1 is over a hole; the grid fills the rest.
+	SpawnWorld &w = spawnWorldReset();
+	w.room({{{0, 0, 0}}}, {{{4000, 1000, 4000}}});
+	w.holes.push_back({{{{2800, 0, 2800}}}, {{{3200, 0, 3200}}}});
+	w.addPad({{{1000, 0, 1000}}}, 1, {{{0, 0, 1}}});
+	w.addPad({{{3000, 0, 3000}}}, 1, {{{0, 0, 1}}});
+	w.addPad({{{1000, 0, 3000}}}, 1, {{{0, 0, 1}}});
+	w.install();
+	g_NumSpawnPoints = 3;
+	for (s16 i = 0; i < 3; i++) {
+		g_SpawnPoints[i] = i;
+	}
+	LogMark mark;
+	spawn_pool_t pool;
+	spawnPoolBuild(&pool, "base:order", 7, 5);
+	g_NumSpawnPoints = 0;
+	ASSERT_EQ(5, pool.count);
+
+	const char *const order[] = {
+		"SPAWNPOOL: build start -- stage=base:order seed=0x00000007 needed=5",
+		"SPAWNPOOL: L1 declared pad 1 failed validation (budget=-1, room=1) -- falling through to L2",
+		"SPAWNPOOL: L1 declared: 2/5 accepted from 3 pads",
+		"SPAWNPOOL: L2 skipped -- no waypoints",
+		"SPAWNPOOL: L3 grid: 3 accepted from ",
+		"SPAWNPOOL: build complete -- 5 points (needed 5), max_layer=3",
+		"SPAWNPOOL:   [0] L1 pad=0 pos=(1000,0,1000) room=1 budget=",
+		"SPAWNPOOL:   [1] L1 pad=2 pos=(1000,0,3000) room=1 budget=",
+		"SPAWNPOOL:   [2] L3 pad=-1 ",
+		"SPAWNPOOL:   [3] L3 pad=-1 ",
+		"SPAWNPOOL:   [4] L3 pad=-1 ",
+	};
+	const std::vector<std::string> got = mark.matching("SPAWNPOOL");
+	ASSERT_EQ(std::size(order), got.size()) << "every line once, none lost";
+	for (size_t i = 0; i < got.size(); i++) {
+		EXPECT_EQ(0u, got[i].find(order[i])) << i << ": " << got[i];
+	}
+
+	// A line feed in the stage id stays inside its one line, as a line logged alone keeps it.
+	LogMark again;
+	spawnPoolBuild(&pool, "two\nlines", 7, 5);
+	const std::vector<std::string> start = again.matching("SPAWNPOOL: build start");
+	ASSERT_EQ(1u, start.size());
+	EXPECT_NE(std::string::npos, start[0].find("stage=two\nlines seed=0x00000007")) << start[0];
+	EXPECT_EQ(std::size(order) - 1, again.matching("SPAWNPOOL").size()) << "no L1 warning without declared pads";
 }
 
 TEST(SpawnPool, SelectionTiersCycleThenReuse)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -282,6 +283,75 @@ TEST_F(SetupPadsTest, SortedOrderMatchesTheInsertionScan)
 		ASSERT_NE(g_Vars.waypointnums, nullptr);
 		const std::vector<s16> got(g_Vars.waypointnums, g_Vars.waypointnums + 120);
 		EXPECT_EQ(got, insertionOrder(rooms, padnums, flagged));
+	}
+}
+
+TEST_F(SetupPadsTest, SortedOrderMatchesTheInsertionScanForEveryShapeOfTable)
+{
+	// Pads in rooms 1..rooms (pad i in room 1 + i % rooms), flagged one in flagEvery (0: none); waypoints name
+	// pads at random, rising, falling, in runs or only among the last hundred (few waypoints on high pad numbers).
+	// The rows run one after another, the largest table before smaller ones: what a table leaves in the working
+	// arrays kept between stages must not reach the next.
+	enum Order { Random, Rising, Falling, Runs, High };
+	struct Row {
+		const char *name;
+		s32 rooms, numpads, flagEvery, waypoints;
+		Order order;
+	} rows[] = {
+		{"none flagged", 3, 50, 0, 300, Random},
+		{"all flagged", 2, 50, 1, 300, Random},
+		{"one room, most flagged", 1, 30, 2, 400, Random},
+		{"one room, few flagged, rising pads", 1, 400, 13, 400, Rising},
+		{"one room, falling pads", 1, 400, 5, 400, Falling},
+		{"runs of one pad", 2, 20, 3, 300, Runs},
+		{"many rooms", 60, 600, 4, 2000, Random},
+		{"a few waypoints on high pad numbers", 3, 1200, 3, 12, High},
+		{"one waypoint", 1, 5, 2, 1, Random},
+	};
+	std::mt19937 rng(1174);
+	for (const Row &row : rows) {
+		SCOPED_TRACE(row.name);
+		PadFileBuilder b;
+		std::vector<bool> padFlag;
+		for (s32 i = 0; i < row.numpads; i++) {
+			const s32 room = 1 + i % row.rooms;
+			const bool flag = row.flagEvery > 0 && (s32)(rng() % (u32)row.flagEvery) == 0;
+			padFlag.push_back(flag);
+			b.pads.push_back(padIn(room, 1000.0f * (f32)room - 500, flag ? kNoCountFlag : 0));
+		}
+		std::vector<s32> rooms, padnums;
+		std::vector<bool> flagged;
+		for (s32 i = 0; i < row.waypoints; i++) {
+			const s32 padnum = row.order == Rising ? i % row.numpads
+					: row.order == Falling  ? row.numpads - 1 - i % row.numpads
+					: row.order == Runs     ? (i / 9) % row.numpads
+					: row.order == High     ? row.numpads - 1 - (s32)(rng() % 100)
+											: (s32)(rng() % (u32)row.numpads);
+			b.waypoints.push_back({padnum, {}, 0});
+			rooms.push_back(1 + padnum % row.rooms);
+			padnums.push_back(padnum);
+			flagged.push_back(padFlag[(size_t)padnum]);
+		}
+		prepare(b);
+		setupLoadWaypoints();
+		ASSERT_NE(g_Vars.waypointnums, nullptr);
+		const std::vector<s16> got(g_Vars.waypointnums, g_Vars.waypointnums + row.waypoints);
+		const std::vector<s16> want = insertionOrder(rooms, padnums, flagged);
+		EXPECT_EQ(got, want);
+		// Each room of the stage: where its run starts and how many unflagged waypoints it has.
+		for (s32 r = 1; r < g_Vars.roomcount; r++) {
+			s32 firstAt = 0, unflagged = 0;
+			bool seen = false;
+			for (s32 k = 0; k < row.waypoints; k++) {
+				if (rooms[(size_t)want[(size_t)k]] == r) {
+					firstAt = seen ? firstAt : k;
+					seen = true;
+					unflagged += !flagged[(size_t)want[(size_t)k]];
+				}
+			}
+			EXPECT_EQ(firstAt, g_Rooms[r].firstwaypoint) << "room " << r;
+			EXPECT_EQ(std::min(unflagged, 255), g_Rooms[r].numwaypoints) << "room " << r;
+		}
 	}
 }
 
