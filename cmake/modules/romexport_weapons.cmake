@@ -59,6 +59,13 @@ if(TARGET qv_romextract_weaponmeta_program_test)
   add_dependencies(qv_romextract_weaponmeta_program_test QorvaneVell)
 endif()
 
+# The metadata rows' archives on 16 boot workers; also in the ThreadSanitizer build (label tsan).
+qv_test(qv_romextract_meta_thread_test
+  SOURCES tests/port/src/romimport/romextract_qvmeta_thread_test.cpp
+  DEPS ${_qv_weaponexport_deps}
+  LIBS qv_romfixture ZLIB::ZLIB
+  LABELS tsan)
+
 # The weapon run on 16 boot workers; also in the ThreadSanitizer build (label tsan).
 qv_test(qv_romextract_weapon_thread_test
   SOURCES tests/port/src/romimport/romextract_qvweapon_thread_test.cpp

@@ -32,6 +32,7 @@
 
 #include <map>
 
+#include "bootprogress.h"
 #include "gfx_opengl.h"
 #include "gfx_pc_internal.h"
 #include "gfx_sdl.h"
@@ -132,6 +133,7 @@ void gfx_init(const GfxInitSettings *settings)
 	gfx_rapi = rapi;
 	gfx_wapi->init(&settings->window_settings);
 	gfx_rapi->init();
+	bootTelemetryMark("gl_backend");
 
 	// 2. and 3.
 	s_readWindowDimensions();
@@ -156,6 +158,7 @@ void gfx_init(const GfxInitSettings *settings)
 	gfx_state_init();
 	gfx_texture_cache_reset();
 	gfx_texture_staging_alloc();
+	bootTelemetryMark("gl_framebuffers_state");
 
 	// 7. The program's window draws on a render thread: the frames are
 	// recorded here and replayed there, so the GL driver's work and the swap

@@ -27,6 +27,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 
+#include "bootprogress.h"
 #include "gfx_opengl.h"
 #include "gfx_opengl_internal.h"
 #include "gfx_pacing.h"
@@ -240,6 +241,7 @@ static void gfx_sdl_init(const GfxWindowInitSettings *settings)
 	if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
 		sysFatalError("Could not init SDL:\n%s", SDL_GetError());
 	}
+	bootTelemetryMark("sdl_video");
 
 	// 4.
 	SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
@@ -342,19 +344,23 @@ static void gfx_sdl_init(const GfxWindowInitSettings *settings)
 	}
 
 	// 11.
+	bootTelemetryMark("gl_window_context");
 	sysLogPrintf(LOG_NOTE, "SDL: created GL%d.%d%s context", glver[used].major, glver[used].minor,
 		s_profileSuffix(glver[used].profile));
 	SDL_GL_MakeCurrent(wnd, ctx);
 	SDL_GL_SetSwapInterval(1);
 	const int openedWidth = window_width, openedHeight = window_height;
-	SDL_ShowWindow(wnd);
-	if (fullscreen_state) {
-		if (!(SDL_GetWindowFlags(wnd) & SDL_WINDOW_FULLSCREEN)) {
-			s_fullscreenDidNotTake("mode refused", openedWidth, openedHeight);
-		} else if (!s_fullscreenCanTake()) {
-			s_fullscreenDidNotTake("no window manager", openedWidth, openedHeight);
-		}
+	// Without a window manager nothing carries a fullscreen request out, and
+	// showing the window fullscreen first only waits on answers that never
+	// come: the window, still hidden, goes back to windowed before it shows.
+	if (fullscreen_state && !s_fullscreenCanTake()) {
+		s_fullscreenDidNotTake("no window manager", openedWidth, openedHeight);
 	}
+	SDL_ShowWindow(wnd);
+	if (fullscreen_state && !(SDL_GetWindowFlags(wnd) & SDL_WINDOW_FULLSCREEN)) {
+		s_fullscreenDidNotTake("mode refused", openedWidth, openedHeight);
+	}
+	bootTelemetryMark("window_shown");
 	qpc_freq = SDL_GetPerformanceFrequency();
 	is_running = true;
 

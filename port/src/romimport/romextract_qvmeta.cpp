@@ -7,11 +7,13 @@
  * of the arena table (romextract_qvmission.cpp).
  *
  * Runs once per start on the boot job's thread, after the scenario
- * archives exist. An existing archive stays when the kind's test finds it
- * current; a failing archive leaves any older one in place, the others are
- * still written, and the run then returns -1 without stamps so the next
- * start tries again. JSON values are escaped and INI values lose control
- * characters; base ids come out unchanged, so the tests hold.
+ * archives exist; the rows' archives are written on the boot pool, one row
+ * per item, the missions after them in order. An existing archive stays
+ * when the kind's test finds it current; a failing archive leaves any
+ * older one in place, the others are still written, and the run then
+ * returns -1 without stamps so the next start tries again. JSON values
+ * are escaped and INI values lose control characters; base ids come out
+ * unchanged, so the tests hold.
  *
  * Index:
  *   [SECTION] text buffer
@@ -25,8 +27,12 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <atomic>
+#include <mutex>
 #include <string>
+#include <vector>
 
+#include "bootpool.h"
 #include "bootprogress.h"
 #include "catalog_readable_ids.h"
 #include "fs.h"
@@ -701,6 +707,26 @@ s32 s_emitVehicle(const asset_entry *e, const char *out_dir, const char *meshes_
 	return a.write();
 }
 
+namespace {
+
+/* The kinds that become a row's archive. */
+bool s_isEntryKind(asset_type_e type)
+{
+	switch (type) {
+	case ASSET_SKIN:
+	case ASSET_PROP:
+	case ASSET_VEHICLE:
+	case ASSET_GAMEMODE:
+	case ASSET_HUD:
+	case ASSET_EFFECT:
+	case ASSET_BOT_PROFILE:
+	case ASSET_MATERIAL: return true;
+	default: return false;
+	}
+}
+
+} // namespace
+
 void s_emitEntryArchive(const asset_entry *e, qvmeta_ctx *ctx)
 {
 	s32 r;
@@ -723,6 +749,36 @@ void s_emitEntryArchive(const asset_entry *e, qvmeta_ctx *ctx)
 // [SECTION] the run
 
 using namespace qvmeta;
+
+namespace {
+
+struct EntryRun {
+	qvmeta_ctx *ctx = nullptr;
+	std::vector<const asset_entry *> rows;
+	s32 total = 0;
+	double scale = 0.0; // catalog positions per row, for the progress bar
+	std::atomic<s32> done{ 0 };
+	std::mutex progressMutex;
+	s32 shown = 0;
+};
+
+void s_entryItem(s32 i, void *arg)
+{
+	EntryRun *run = (EntryRun *)arg;
+	s_emitEntryArchive(run->rows[(size_t)i], run->ctx);
+	const s32 done = ++run->done;
+	if (done % 32 == 0) {
+		// Items end in any order: the bar only moves forward.
+		const s32 at = (s32)(done * run->scale);
+		std::lock_guard<std::mutex> lock(run->progressMutex);
+		if (at > run->shown) {
+			run->shown = at;
+			bootProgressUpdate(at, run->total);
+		}
+	}
+}
+
+} // namespace
 
 s32 romExtractAllQvmeta(s32 forceRewrite)
 {
@@ -763,15 +819,21 @@ s32 romExtractAllQvmeta(s32 forceRewrite)
 	const s32 total = entries + missions;
 	sysLogPrintf(LOG_NOTE, "romextract qvmeta: begin entries=%d missions=%d", entries, missions);
 	bootProgressUpdate(0, total);
+	// Each row's archive is its own file made from its own row alone: one row
+	// per item of the boot pool's range (run on this thread without a pool).
+	EntryRun run;
+	run.ctx = &ctx;
+	run.total = total;
+	run.rows.reserve((size_t)entries);
 	for (s32 i = 0; i < entries; i++) {
 		const asset_entry *e = assetCatalogGetByIndex(i);
-		if (e && e->occupied && e->bundled) {
-			s_emitEntryArchive(e, &ctx);
-		}
-		if (i % 32 == 0) {
-			bootProgressUpdate(i, total);
+		if (e && e->occupied && e->bundled && s_isEntryKind(e->type)) {
+			run.rows.push_back(e);
 		}
 	}
+	run.scale = run.rows.empty() ? 0.0 : (double)entries / (double)run.rows.size();
+	bootPoolForRangeBlocking(0, (s32)run.rows.size(), s_entryItem, &run);
+	bootProgressUpdate(entries, total);
 	for (s32 i = 0; i < missions; i++) {
 		const s32 r = s_emitMission(&g_ArenaData[i], ctx.missions_dir, ctx.scenarios_dir, i, forceRewrite);
 		(r > 0 ? ctx.written : r == 0 ? ctx.skipped : ctx.failed).fetch_add(1);

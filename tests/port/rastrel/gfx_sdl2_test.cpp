@@ -19,6 +19,7 @@
 
 #include "gfx_gl_fixture.h"
 #include "gfx_gl_loader.h"
+#include "gfx_opengl.h"
 #include "gfx_pc.h"
 #include "gfx_sdl.h"
 #include "inputctx.h"
@@ -304,6 +305,73 @@ TEST(GfxGlVersions, DebugGlLogsTheContextAndDriverMessages)
 	// Without the option nothing of it is logged.
 	const std::string quiet = joined(runChild("--gl-version|3.3core"));
 	EXPECT_EQ(quiet.find("GL: version: "), std::string::npos);
+}
+
+// [SECTION] a fullscreen request on a display without a window manager
+
+/* The window's flags when SDL reported it shown, and whether it was. */
+Uint32 s_ShownFlags = 0;
+bool s_Shown = false;
+
+int s_watchShown(void *, SDL_Event *ev)
+{
+	if (ev->type == SDL_WINDOWEVENT && ev->window.event == SDL_WINDOWEVENT_SHOWN) {
+		SDL_Window *w = SDL_GetWindowFromID(ev->window.windowID);
+		s_ShownFlags = w ? SDL_GetWindowFlags(w) : 0;
+		s_Shown = true;
+	}
+	return 1;
+}
+
+/* The child: opens the program's window back-end asking for fullscreen at 320 x 240. */
+TEST(GfxGlChild, OpensAFullscreenRequest)
+{
+	if (!getenv("QV_GL_FULLSCREEN_CHILD") || !gfxGlAvailable()) {
+		GTEST_SKIP() << "run by GfxGlFullscreen";
+	}
+	ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO));
+	SDL_AddEventWatch(s_watchShown, nullptr);
+	LogMark mark;
+	GfxInitSettings settings = {
+		&gfx_sdl, &gfx_opengl_api, {"qv_gfx_gl_test", 320, 240, 100, 100, true, false, false, false, false}};
+	gfx_init(&settings);
+	uint32_t w = 0, h = 0;
+	int32_t x = 0, y = 0;
+	gfx_wapi->get_dimensions(&w, &h, &x, &y);
+	printf("CHILD: shown %d fullscreen when shown %d, now %d, %ux%u, warnings %zu\n", s_Shown ? 1 : 0,
+		(s_ShownFlags & SDL_WINDOW_FULLSCREEN) ? 1 : 0, gfx_wapi->get_fullscreen_state() ? 1 : 0, (unsigned)w,
+		(unsigned)h,
+		mark.count("SDL: fullscreen request did not take (no window manager); the window stays windowed at 320x240"));
+	fflush(stdout);
+	SDL_DelEventWatch(s_watchShown, nullptr);
+}
+
+// Nothing carries fullscreen out without a window manager (the test's X
+// server has none): the window is shown windowed at its own size straight
+// away, never first as a fullscreen window waiting for answers that never
+// come, and the request is reported once.
+TEST(GfxGlFullscreen, WithoutAWindowManagerTheWindowShowsWindowedAtItsSize)
+{
+	if (!gfxGlAvailable()) {
+		GTEST_SKIP() << "no display";
+	}
+	char exe[1024];
+	const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+	ASSERT_GT(n, 0);
+	exe[n] = '\0';
+	// The program's own window back-end, not the headless pair the test environment asks for.
+	const std::string cmd = std::string("env -u QV_HEADLESS -u SDL_VIDEODRIVER QV_GL_FULLSCREEN_CHILD=1 '") + exe
+		+ "' --gtest_filter=GfxGlChild.OpensAFullscreenRequest 2>&1";
+	std::string out;
+	FILE *p = popen(cmd.c_str(), "r");
+	ASSERT_NE(nullptr, p);
+	char buf[4096];
+	while (fgets(buf, sizeof(buf), p)) {
+		out += buf;
+	}
+	pclose(p);
+	EXPECT_NE(std::string::npos, out.find("CHILD: shown 1 fullscreen when shown 0, now 0, 320x240, warnings 1\n"))
+		<< out;
 }
 
 } // namespace

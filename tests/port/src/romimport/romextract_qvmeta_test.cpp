@@ -15,11 +15,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "asset_archive_policy.h"
 #include "assetcatalog.h"
+#include "bootpool.h"
+#include "config.h"
 #include "fs.h"
 #include "game/stagetable.h"
 #include "log_fixture.h"
@@ -283,6 +286,105 @@ with zipfile.ZipFile(p, "w") as z:
 		{ gm });
 	EXPECT_EQ(1, romExtractAllQvmeta(0));
 	EXPECT_EQ(1, romExtractAllQvmeta(1) > 0 ? 1 : 0);
+}
+
+/* Every member of every archive under the data folder: file, name, CRC and size (ZIP times differ between runs). */
+std::string archiveMembers(const std::string &base)
+{
+	const char *py = "import sys, os, zipfile\n"
+					 "d = sys.argv[1]\n"
+					 "for root, dirs, files in sorted(os.walk(d)):\n"
+					 "    for f in sorted(files):\n"
+					 "        p = os.path.join(root, f)\n"
+					 "        if zipfile.is_zipfile(p):\n"
+					 "            for i in zipfile.ZipFile(p).infolist():\n"
+					 "                print(os.path.relpath(p, d), i.filename, '%08x' % i.CRC, i.file_size)\n"
+					 "        elif not f.startswith('.'):  # a stamp holds the folder's times\n"
+					 "            print(os.path.relpath(p, d), os.path.getsize(p))\n";
+	return romtest::runPythonScript(base + "/members.py", py, { data("") });
+}
+
+/* The lines of a that b lacks, and those of b that a lacks. */
+std::string lineDiff(const std::string &a, const std::string &b)
+{
+	auto lines = [](const std::string &t) {
+		std::vector<std::string> out;
+		for (size_t at = 0, end; at < t.size(); at = end + 1) {
+			end = t.find('\n', at);
+			end = end == std::string::npos ? t.size() : end;
+			out.push_back(t.substr(at, end - at));
+		}
+		return out;
+	};
+	const std::vector<std::string> la = lines(a), lb = lines(b);
+	std::string out;
+	for (const std::string &l : la) {
+		if (std::find(lb.begin(), lb.end(), l) == lb.end()) {
+			out += "- " + l + "\n";
+		}
+	}
+	for (const std::string &l : lb) {
+		if (std::find(la.begin(), la.end(), l) == la.end()) {
+			out += "+ " + l + "\n";
+		}
+	}
+	return out;
+}
+
+/*
+ * The metadata export of a catalog with many rows on the boot pool with
+ * `workers` workers (0: no pool). The archives it embeds (the scenarios and
+ * the mesh, ZIPs of their own with their times) are kept in `inputs` by the
+ * first run and taken from there by the next, so both embed the same bytes.
+ */
+std::string exportMetaWith(const std::string &tag, s32 workers, const std::string &inputs, s32 *written,
+	std::string *summary)
+{
+	MetaRun run(tag);
+	if (romtest::exists(inputs)) {
+		romtest::sh("rm -rf '" + data("scenarios") + "' '" + data("meshes") + "' && cp -a '" + inputs + "/scenarios' '"
+			+ inputs + "/meshes' '" + data("") + "'");
+	} else {
+		romtest::sh("mkdir -p '" + inputs + "' && cp -a '" + data("scenarios") + "' '" + data("meshes") + "' '" + inputs
+			+ "/'");
+	}
+	for (s32 i = 0; i < 150; i++) {
+		char id[64];
+		snprintf(id, sizeof(id), "base:prop_pool_%03d", i);
+		bundled(assetCatalogRegisterProp(id, 1 + i % 3, "Pool prop", "", 0, (f32)i));
+		snprintf(id, sizeof(id), "base:skin_pool_%03d", i);
+		bundled(assetCatalogRegisterSkin(id, i % 2 ? "base:body_x" : ""));
+	}
+	if (workers > 0) {
+		configSetFromString("Boot.WorkerThreads", std::to_string(workers).c_str());
+		bootPoolInit();
+	}
+	LogMark mark;
+	*written = romExtractAllQvmeta(0);
+	if (workers > 0) {
+		bootPoolShutdown();
+		configSetFromString("Boot.WorkerThreads", "0");
+	}
+	*summary = mark.count("romextract qvmeta: written=326 skipped=33 failed=0") == 1 ? "summary" : "no summary";
+	return archiveMembers(run.base);
+}
+
+// The rows' archives go out on the boot pool: what many workers write is what one thread writes.
+TEST(MetaExport, ManyWorkersWriteWhatOneThreadWrites)
+{
+	s32 alone = 0, pooled = 0;
+	std::string aloneSummary, pooledSummary;
+	const std::string inputs = romtest::cwd() + "/qvmeta_pool_inputs";
+	romtest::sh("rm -rf '" + inputs + "'");
+	const std::string one = exportMetaWith("qvmeta_pool_one", 0, inputs, &alone, &aloneSummary);
+	const std::string many = exportMetaWith("qvmeta_pool_many", 12, inputs, &pooled, &pooledSummary);
+	EXPECT_EQ(12 + 300 + 14, alone);
+	EXPECT_EQ(alone, pooled);
+	EXPECT_EQ("summary", aloneSummary);
+	EXPECT_EQ("summary", pooledSummary);
+	EXPECT_NE(std::string::npos, one.find("props/base_prop_pool_149.qvprop prop.json")) << one.substr(0, 2000);
+	EXPECT_NE(std::string::npos, one.find("skins/base_skin_pool_000.qvskin skin.json"));
+	EXPECT_EQ("", lineDiff(one, many));
 }
 
 TEST(MetaExport, OneFailedArchiveMakesTheRunFailAfterEveryOtherWasWritten)
