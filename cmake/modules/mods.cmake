@@ -25,6 +25,7 @@ qv_test(qv_mods_test
     tests/port/src/mods/modmigrate_test.cpp
     tests/port/src/mods/modpack_test.cpp
     tests/port/src/mods/modmgr_test.cpp
+    tests/port/src/mods/modfiles_test.cpp
   DEPS qv_mods qv_assets qv_core LIBS ZLIB::ZLIB)
 if(TARGET qv_mods_test)
   target_include_directories(qv_mods_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src)

@@ -78,6 +78,13 @@ void modcompTypedComponentPath(const char *archivePath, char *out, u32 outCap);
  */
 s32 modcompFindDescriptor(const char *folder, ini_section *out);
 
+/*
+ * assetCatalogScanExternalLayoutFolder over listings the caller may already
+ * hold (a scan that has just walked the folder); null lists afresh.
+ */
+class ModListings;
+s32 modcompScanExternalLayout(const char *dir, const char *modId, ModListings *listings);
+
 /* The slug of a bot variant name ("" when nothing usable remains). */
 void botVariantSlug(const char *name, char *out, u32 outCap);
 

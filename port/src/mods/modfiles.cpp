@@ -70,6 +70,67 @@ s32 modDirListSorted(const char *path, std::vector<ModDirEntry> *out)
 	return 0;
 }
 
+namespace {
+
+const ModDirEntry *s_findIn(const std::vector<ModDirEntry> &list, const std::string &name)
+{
+	auto at = std::lower_bound(list.begin(), list.end(), name,
+		[](const ModDirEntry &e, const std::string &n) { return e.name < n; });
+	return at != list.end() && at->name == name ? &*at : nullptr;
+}
+
+} // namespace
+
+const std::vector<ModDirEntry> *ModListings::get(const std::string &path)
+{
+	auto it = m_.find(path);
+	if (it == m_.end()) {
+		Listing l;
+		l.ok = modDirListSorted(path.c_str(), &l.entries) == 0;
+		it = m_.emplace(path, std::move(l)).first;
+	}
+	return it->second.ok ? &it->second.entries : nullptr;
+}
+
+s32 ModListings::typeBelow(const std::string &root, const char *rel)
+{
+	std::string dir = root;
+	for (const char *part = rel;;) {
+		const char *slash = strchr(part, '/');
+		const std::string name = slash ? std::string(part, (size_t)(slash - part)) : std::string(part);
+		const std::vector<ModDirEntry> *list = get(dir);
+		if (!list || name.empty() || name == "." || name == "..") {
+			return platPathType((root + "/" + rel).c_str());
+		}
+		const ModDirEntry *e = s_findIn(*list, name);
+		if (!e) {
+			return PLAT_PATH_NONE;
+		}
+		if (!slash) {
+			return e->type;
+		}
+		if (e->type != PLAT_PATH_DIR) {
+			return platPathType((root + "/" + rel).c_str());
+		}
+		dir += "/" + name;
+		part = slash + 1;
+	}
+}
+
+bool ModListings::isDirIn(const std::string &here, const std::string &name)
+{
+	const std::string full = here + "/" + name;
+	const std::vector<ModDirEntry> *list = get(here);
+	if (!list || name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) {
+		return platIsDir(full.c_str()) != 0;
+	}
+	const ModDirEntry *e = s_findIn(*list, name);
+	if (!e) {
+		return false;
+	}
+	return e->type == PLAT_PATH_DIR || (e->type == PLAT_PATH_LINK && platIsDir(full.c_str()));
+}
+
 s32 modWriteFileAtomic(const char *path, const void *data, size_t len)
 {
 	return platWriteFileAtomic(path, data, len) == 0 ? 1 : 0;

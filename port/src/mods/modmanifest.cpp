@@ -25,6 +25,7 @@
 #include "assetcatalog.h"
 #include "fs.h"
 #include "modfiles_internal.h"
+#include "modmgr_internal.h"
 #include "sha256.h"
 #include "strutil.h"
 #include "system.h"
@@ -495,6 +496,11 @@ static char *s_loadFolderFile(const modinfo_t *mod, const char *leaf, u32 *outSi
 
 s32 modmgrParseModJson(modinfo_t *mod)
 {
+	return modmgrParseModJsonKeep(mod, nullptr);
+}
+
+s32 modmgrParseModJsonKeep(modinfo_t *mod, std::string *bytes)
+{
 	if (!mod || !mod->dirpath[0]) {
 		return 0;
 	}
@@ -508,6 +514,9 @@ s32 modmgrParseModJson(modinfo_t *mod)
 	s32 ok = modmgrParseModJsonBuf(mod, data, size, path.c_str());
 	if (ok) {
 		modmgrSetIdentity(mod, data, size);
+		if (bytes) {
+			bytes->assign(data, size);
+		}
 	}
 	free(data);
 	return ok;

@@ -15,6 +15,8 @@
 #include <string.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
@@ -28,6 +30,7 @@
 #include "loaderpool.h"
 #include "loaderwalker.h"
 #include "modarchive.h"
+#include "modcomp_internal.h"
 #include "modfiles_internal.h"
 #include "modmgr.h"
 #include "modmgr_internal.h"
@@ -112,17 +115,17 @@ static bool s_isBackupName(const char *name)
 }
 
 /* Regular files below dir, links never followed, hidden names skipped, bounded depth. */
-static u64 s_folderSize(const std::string &dir, s32 depth)
+static u64 s_folderSize(ModListings &listings, const std::string &dir, s32 depth)
 {
 	if (depth > SIZE_WALK_DEPTH_MAX) {
 		return 0;
 	}
-	std::vector<ModDirEntry> list;
-	if (modDirListSorted(dir.c_str(), &list) < 0) {
+	const std::vector<ModDirEntry> *list = listings.get(dir);
+	if (!list) {
 		return 0;
 	}
 	u64 total = 0;
-	for (const ModDirEntry &e : list) {
+	for (const ModDirEntry &e : *list) {
 		if (e.name.empty() || e.name[0] == '.') {
 			continue;
 		}
@@ -131,7 +134,7 @@ static u64 s_folderSize(const std::string &dir, s32 depth)
 			s64 sz = platFileSize(p.c_str());
 			total += sz > 0 ? (u64)sz : 0;
 		} else if (e.type == PLAT_PATH_DIR) {
-			total += s_folderSize(p, depth + 1);
+			total += s_folderSize(listings, p, depth + 1);
 		}
 		if (total > 0xffffffffull) {
 			return 0xffffffffull;
@@ -177,13 +180,77 @@ s32 modmgrWriteFileIfChanged(const char *path, const std::string &text, bool syn
  * follow: start-up loads the enabled archives right after the scan, apply
  * and reload load them again right after unloading, and reading an
  * archive's directory again is most of what loading it costs. Whatever is
- * left is closed once those loads are done.
+ * left is closed once those loads are done. A parked archive serves a load
+ * only while the file at its path is still the one it was opened from;
+ * one replaced or rewritten since is opened afresh.
+ *
+ * An open archive remembers the identity of its file (taken before it was
+ * opened, so a file replaced meanwhile reads as changed) and, once read, its
+ * manifest: the handle reads the same bytes every time.
  */
+struct ArchiveMemo {
+	plat_file_identity_t file;
+	bool known;
+	bool hasManifest;
+	std::string manifest;
+};
+static std::map<const mod_archive_t *, ArchiveMemo> s_ArchiveMemos;
 static std::vector<std::pair<std::string, mod_archive_t *>> s_Parked;
+
+static mod_archive_t *s_openArchive(const char *path)
+{
+	ArchiveMemo memo = {};
+	memo.known = platFileIdentity(path, &memo.file) == 0;
+	mod_archive_t *arc = modArchiveOpen(path);
+	if (arc) {
+		s_ArchiveMemos[arc] = std::move(memo);
+	}
+	return arc;
+}
+
+/* The identity of the file an open archive was opened from; null when it could not be read. */
+static const plat_file_identity_t *s_openedAs(const mod_archive_t *arc)
+{
+	auto it = s_ArchiveMemos.find(arc);
+	return it != s_ArchiveMemos.end() && it->second.known ? &it->second.file : nullptr;
+}
+
+static void s_closeArchive(mod_archive_t *arc)
+{
+	s_ArchiveMemos.erase(arc);
+	modArchiveClose(arc);
+}
+
+/* The archive's manifest as modArchiveReadManifest gives it (malloc'd, caller frees), read once per handle. */
+static char *s_archiveManifest(mod_archive_t *arc, u32 *size)
+{
+	auto it = s_ArchiveMemos.find(arc);
+	if (it != s_ArchiveMemos.end() && it->second.hasManifest) {
+		const std::string &m = it->second.manifest;
+		char *copy = (char *)malloc(m.size() + 1);
+		if (copy) {
+			memcpy(copy, m.data(), m.size());
+			copy[m.size()] = '\0';
+			*size = (u32)m.size();
+		}
+		return copy;
+	}
+	char *data = (char *)modArchiveReadManifest(arc, size);
+	if (data && it != s_ArchiveMemos.end()) {
+		it->second.hasManifest = true;
+		it->second.manifest.assign(data, *size);
+	}
+	return data;
+}
 
 static void s_parkHandle(const char *path, mod_archive_t *arc)
 {
 	s_Parked.emplace_back(path, arc);
+}
+
+static bool s_sameFile(const plat_file_identity_t &a, const plat_file_identity_t &b)
+{
+	return a.size == b.size && a.mtime_ns == b.mtime_ns && a.inode == b.inode && a.device == b.device;
 }
 
 static mod_archive_t *s_takeParked(const char *path)
@@ -192,21 +259,49 @@ static mod_archive_t *s_takeParked(const char *path)
 		if (s_Parked[i].first == path) {
 			mod_archive_t *arc = s_Parked[i].second;
 			s_Parked.erase(s_Parked.begin() + (ptrdiff_t)i);
+			auto it = s_ArchiveMemos.find(arc);
+			plat_file_identity_t now;
+			if (it == s_ArchiveMemos.end() || !it->second.known || platFileIdentity(path, &now) != 0 ||
+				!s_sameFile(now, it->second.file)) {
+				s_closeArchive(arc);
+				return nullptr;
+			}
 			return arc;
 		}
 	}
 	return nullptr;
 }
 
+/*
+ * What a scan read of its folder mods, kept with the parked archives for the
+ * loads of start-up that follow it at once: the folders' listings (the
+ * external-layout scan walks the folders the size walk has just listed) and
+ * each manifest, so those loads neither list the folders nor read the
+ * manifests again. Dropped with the parked archives; apply and reload read
+ * the folders afresh.
+ */
+static std::unique_ptr<ModListings> s_ScanListings;
+static std::map<std::string, std::string> s_ScanManifests;
+
 static void s_closeParked(void)
 {
 	for (auto &p : s_Parked) {
-		modArchiveClose(p.second);
+		s_closeArchive(p.second);
 	}
 	s_Parked.clear();
+	s_ScanListings.reset();
+	s_ScanManifests.clear();
 }
 
 // [SECTION] registration
+
+static ModListings &s_scanListings(void)
+{
+	if (!s_ScanListings) {
+		s_ScanListings = std::make_unique<ModListings>();
+	}
+	return *s_ScanListings;
+}
 
 /* A folder mod into the scan table; 1 when a record was added. */
 static s32 s_tryRegisterModEntry(const std::string &path, const char *displayId, const char *sourceTag, bool dedup)
@@ -214,9 +309,10 @@ static s32 s_tryRegisterModEntry(const std::string &path, const char *displayId,
 	if (s_ScanCount >= MODMGR_MAX_MODS || s_isBackupName(displayId)) {
 		return 0;
 	}
+	ModListings &listings = s_scanListings();
 	std::string json = path + "/mod.json", ini = path + "/audio.ini";
-	bool useJson = platPathType(json.c_str()) == PLAT_PATH_FILE && platFileSize(json.c_str()) >= 1;
-	bool useIni = !useJson && platPathType(ini.c_str()) == PLAT_PATH_FILE && platFileSize(ini.c_str()) >= 1;
+	bool useJson = listings.typeBelow(path, "mod.json") == PLAT_PATH_FILE && platFileSize(json.c_str()) >= 1;
+	bool useIni = !useJson && listings.typeBelow(path, "audio.ini") == PLAT_PATH_FILE && platFileSize(ini.c_str()) >= 1;
 	if (!useJson && !useIni) {
 		return 0;
 	}
@@ -227,8 +323,9 @@ static s32 s_tryRegisterModEntry(const std::string &path, const char *displayId,
 	}
 	s_copy(m->dirpath, sizeof(m->dirpath), path.c_str());
 	const char *tag = nullptr;
+	std::string manifest;
 	if (useJson) {
-		if (modmgrParseModJson(m)) {
+		if (modmgrParseModJsonKeep(m, &manifest)) {
 			tag = "[mod.json]";
 		} else {
 			snprintf(m->id, sizeof(m->id), "%.63s", displayId);
@@ -261,8 +358,11 @@ static s32 s_tryRegisterModEntry(const std::string &path, const char *displayId,
 		return 0;
 	}
 	m->bundled = 0;
-	m->size_bytes = s_saturate(s_folderSize(path, 0));
+	m->size_bytes = s_saturate(s_folderSize(listings, path, 0));
 	m->enabled = 0;
+	if (!manifest.empty()) {
+		s_ScanManifests[m->dirpath] = std::move(manifest);
+	}
 	s32 index = s_ScanCount++;
 	std::string from = sourceTag && sourceTag[0] ? std::string(" from '") + modmgrLogText(sourceTag) + "'" : "";
 	sysLogPrintf(LOG_NOTE, "modmgr: discovered mod [%d] '%s' (%s) %s%s", index, modmgrLogText(m->id).c_str(),
@@ -336,11 +436,21 @@ static std::string s_fileSha(const std::string &path)
 	return hex;
 }
 
-/* 1 with the reason when the archive at path is a remembered refusal, unchanged. */
-static s32 s_refusedRecall(const std::string &path, std::string *why)
+/*
+ * 1 with the reason when the archive at path is a remembered refusal,
+ * unchanged; file is the identity of the file at path when it was opened
+ * (null when it could not be read).
+ */
+static s32 s_refusedRecall(const std::string &path, const plat_file_identity_t *file, std::string *why)
 {
 	s_refusedLoad();
-	const s64 size = platFileSize(path.c_str()), mtime = platFileMTime(path.c_str());
+	if (s_Refused.empty()) {
+		return 0;
+	}
+	const s64 size = file ? file->size : -1;
+	// Whole seconds, as platFileMTime gives them (rounded down, before 1970 too).
+	const s64 ns = file ? file->mtime_ns : -1000000000LL;
+	const s64 mtime = ns >= 0 ? ns / 1000000000LL : -((-ns + 999999999LL) / 1000000000LL);
 	std::string sha;
 	for (const Refusal &r : s_Refused) {
 		if ((s64)r.size != size || r.mtime != mtime) {
@@ -398,24 +508,31 @@ static s32 s_tryRegisterArchive(const std::string &path, const char *displayId, 
 			modmgrLogText(path.c_str()).c_str());
 		return 0;
 	}
-	mod_archive_t *arc = modArchiveOpen(path.c_str());
+	mod_archive_t *arc = s_openArchive(path.c_str());
 	if (!arc) {
 		sysLogPrintf(LOG_WARNING, "modmgr: archive '%s' could not be opened (err=%d) -- skipping",
 			modmgrLogText(path.c_str()).c_str(), modArchiveLastError());
 		return 0;
 	}
+	// What the file was when it was opened (the handle is closed before the record is done).
+	plat_file_identity_t openedAs = {};
+	const bool known = s_openedAs(arc) != nullptr;
+	if (known) {
+		openedAs = *s_openedAs(arc);
+	}
+	const plat_file_identity_t *opened = known ? &openedAs : nullptr;
 	s32 mi = modArchiveFindEntry(arc, "mod.json");
 	if (mi < 0) {
 		sysLogPrintf(LOG_NOTE, "modmgr: archive '%s' has no root mod.json -- not a mod",
 			modmgrLogText(path.c_str()).c_str());
-		modArchiveClose(arc);
+		s_closeArchive(arc);
 		return 0;
 	}
 	u32 size = 0;
 	char *manifest = nullptr;
 	bool tooLarge = modArchiveGetEntrySize(arc, mi) > MODMGR_MANIFEST_MAX_BYTES;
 	if (!tooLarge) {
-		manifest = (char *)modArchiveReadManifest(arc, &size);
+		manifest = s_archiveManifest(arc, &size);
 	}
 	u8 digest[32] = {};
 	sha256Hash(manifest ? manifest : "", manifest ? size : 0, digest);
@@ -430,7 +547,7 @@ static s32 s_tryRegisterArchive(const std::string &path, const char *displayId, 
 	if (manifest && modmgrParseModJsonBuf(m, manifest, size, label)) {
 		char name[256], kind[64];
 		std::string remembered;
-		if (s_refusedRecall(path, &remembered)) {
+		if (s_refusedRecall(path, opened, &remembered)) {
 			m->valid = 0;
 			s_copy(m->validation_error, sizeof(m->validation_error), remembered.c_str());
 			sysLogPrintf(LOG_NOTE, "modmgr: archive '%s' is unchanged since it was refused -- not read again (%s)",
@@ -454,19 +571,19 @@ static s32 s_tryRegisterArchive(const std::string &path, const char *displayId, 
 	}
 	free(manifest);
 	if (dedup && s_scanHasId(m->id)) {
-		modArchiveClose(arc);
+		s_closeArchive(arc);
 		memset(m, 0, sizeof(*m));
 		return 0;
 	}
 	if (m->valid) {
 		s_parkHandle(m->archive_path, arc); // the load that usually follows takes it over
 	} else {
-		modArchiveClose(arc);
+		s_closeArchive(arc);
 	}
 	m->bundled = 0;
 	modmgrSetIdentity(m, nullptr, 0);
 	memcpy(m->sha256, digest, sizeof(digest));
-	s64 fsz = platFileSize(path.c_str());
+	const s64 fsz = opened ? opened->size : platFileSize(path.c_str()); // the file the archive was opened from
 	m->size_bytes = fsz > 0 ? s_saturate((u64)fsz) : 0;
 	m->enabled = 0;
 	s32 index = s_ScanCount++;
@@ -514,16 +631,16 @@ static void s_walkRoot(const std::string &root, bool top, bool dedup, const char
 		if (s_tryRegisterModEntry(p, name, rootTag, dedup)) {
 			continue;
 		}
-		std::string json = p + "/mod.json", ini = p + "/audio.ini";
-		if (platPathType(json.c_str()) == PLAT_PATH_FILE || platPathType(ini.c_str()) == PLAT_PATH_FILE) {
+		ModListings &listings = s_scanListings();
+		if (listings.typeBelow(p, "mod.json") == PLAT_PATH_FILE || listings.typeBelow(p, "audio.ini") == PLAT_PATH_FILE) {
 			continue;
 		}
 		sysLogPrintf(LOG_NOTE, "modmgr: entering category folder '%s'", modmgrLogText(name).c_str());
-		std::vector<ModDirEntry> sub;
-		if (modDirListSorted(p.c_str(), &sub) < 0) {
+		const std::vector<ModDirEntry> *sub = listings.get(p);
+		if (!sub) {
 			continue;
 		}
-		for (const ModDirEntry &s : sub) {
+		for (const ModDirEntry &s : *sub) {
 			if (s_ScanCount >= MODMGR_MAX_MODS) {
 				break;
 			}
@@ -586,7 +703,7 @@ static void s_closeHandles(void)
 		modinfo_t *m = &g_ModRegistry[i];
 		if (m->archive_handle) {
 			modVfsUnmount(m->id);
-			modArchiveClose(m->archive_handle);
+			s_closeArchive(m->archive_handle);
 			m->archive_handle = nullptr;
 		}
 	}
@@ -742,12 +859,12 @@ static void s_loadMod(modinfo_t *m)
 			modmgrLogText(m->archive_path).c_str(), modmgrShortSha256(m->sha256, 8));
 		if (m->archive_handle) {
 			modVfsUnmount(m->id);
-			modArchiveClose(m->archive_handle);
+			s_closeArchive(m->archive_handle);
 			m->archive_handle = nullptr;
 		}
 		mod_archive_t *arc = s_takeParked(m->archive_path);
 		if (!arc) {
-			arc = modArchiveOpen(m->archive_path);
+			arc = s_openArchive(m->archive_path);
 		}
 		if (!arc) {
 			sysLogPrintf(LOG_WARNING, "modmgr: archive '%s' would not reopen during load (err=%d) -- mod skipped",
@@ -758,7 +875,7 @@ static void s_loadMod(modinfo_t *m)
 		s32 mi = modArchiveFindEntry(arc, "mod.json");
 		if (mi >= 0 && modArchiveGetEntrySize(arc, mi) <= MODMGR_MANIFEST_MAX_BYTES) {
 			u32 size = 0;
-			char *manifest = (char *)modArchiveReadManifest(arc, &size);
+			char *manifest = s_archiveManifest(arc, &size);
 			if (manifest) {
 				modmgrRegisterModJsonContentBuf(m, manifest, size);
 				modmgrParseBotNamesBuf(m, manifest, size);
@@ -773,16 +890,24 @@ static void s_loadMod(modinfo_t *m)
 		if (m->has_audioini) {
 			modmgrLoadAudioIni(m);
 		} else {
-			// One read of the manifest serves the content lists and the simulant names.
-			std::string path = std::string(m->dirpath) + "/mod.json";
-			char *manifest = nullptr;
-			u64 size = 0;
-			if (m->has_modjson && modFileReadAll(path.c_str(), MODMGR_MANIFEST_MAX_BYTES, &manifest, &size) == MODREAD_OK) {
-				modmgrRegisterModJsonContentBuf(m, manifest, (u32)size);
-				modmgrParseBotNamesBuf(m, manifest, (u32)size);
+			// One read of the manifest serves the content lists and the simulant names (the scan's
+			// read, when the scan has just read it).
+			auto held = s_ScanManifests.find(m->dirpath);
+			if (m->has_modjson && held != s_ScanManifests.end()) {
+				modmgrRegisterModJsonContentBuf(m, held->second.c_str(), (u32)held->second.size());
+				modmgrParseBotNamesBuf(m, held->second.c_str(), (u32)held->second.size());
+			} else {
+				std::string path = std::string(m->dirpath) + "/mod.json";
+				char *manifest = nullptr;
+				u64 size = 0;
+				if (m->has_modjson &&
+					modFileReadAll(path.c_str(), MODMGR_MANIFEST_MAX_BYTES, &manifest, &size) == MODREAD_OK) {
+					modmgrRegisterModJsonContentBuf(m, manifest, (u32)size);
+					modmgrParseBotNamesBuf(m, manifest, (u32)size);
+				}
+				free(manifest);
 			}
-			free(manifest);
-			assetCatalogScanExternalLayoutFolder(m->dirpath, m->id);
+			modcompScanExternalLayout(m->dirpath, m->id, s_ScanListings.get());
 		}
 	}
 	s_setLoaded(m, 1);
@@ -800,7 +925,7 @@ static void s_unloadAllMods(bool reloadFollows)
 			if (reloadFollows) {
 				s_parkHandle(m->archive_path, m->archive_handle);
 			} else {
-				modArchiveClose(m->archive_handle);
+				s_closeArchive(m->archive_handle);
 			}
 			m->archive_handle = nullptr;
 		}

@@ -7,7 +7,9 @@
  *
  * Listings are sorted by name, so which descriptor of a folder counts and
  * which of two components of one id wins never depend on the file system.
- * Walks never follow symbolic links and stop at a depth limit.
+ * Walks never follow symbolic links and stop at a depth limit. An
+ * external-layout scan lists each folder once: its probes and its walk over
+ * typed archives read the same listings.
  */
 #include "modcomp_internal.h"
 
@@ -246,7 +248,7 @@ s32 scanMod(const std::string &modDir, const std::string &modId)
 
 // [SECTION] external layout
 
-s32 registerTypedFile(const std::string &path, const char *modId)
+s32 registerTypedFile(ModListings &listings, const std::string &here, const std::string &path, const char *modId)
 {
 	const asset_type_e family = assetArchiveTypeForPath(path.c_str());
 	ini_section rec;
@@ -286,7 +288,9 @@ s32 registerTypedFile(const std::string &path, const char *modId)
 	char comp[1024];
 	modcompTypedComponentPath(path.c_str(), comp, sizeof(comp));
 	std::string where = comp;
-	if (!platIsDir(comp)) {
+	const bool inHere = where.size() > here.size() + 1 && where.compare(0, here.size(), here) == 0 &&
+		where[here.size()] == '/';
+	if (!(inHere ? listings.isDirIn(here, where.substr(here.size() + 1)) : platIsDir(comp))) {
 		where = folderOf(path);
 	}
 	if (where.empty()) {
@@ -296,15 +300,15 @@ s32 registerTypedFile(const std::string &path, const char *modId)
 }
 
 /* Every typed archive below the folder; links are not followed, depth is limited. */
-s32 walkTyped(const std::string &root, const std::string &rel, s32 depth, const char *modId)
+s32 walkTyped(ModListings &listings, const std::string &root, const std::string &rel, s32 depth, const char *modId)
 {
 	const std::string here = rel.empty() ? root : root + "/" + rel;
-	std::vector<ModDirEntry> list;
-	if (!listed(here, &list)) {
+	const std::vector<ModDirEntry> *list = listings.get(here);
+	if (!list) {
 		return 0;
 	}
 	s32 count = 0;
-	for (const ModDirEntry &e : list) {
+	for (const ModDirEntry &e : *list) {
 		if (e.name[0] == '.') {
 			continue;
 		}
@@ -321,31 +325,33 @@ s32 walkTyped(const std::string &root, const std::string &rel, s32 depth, const 
 					shown(childRel).c_str(), shown(modId).c_str(), MODFILES_WALK_DEPTH_MAX);
 				continue;
 			}
-			count += walkTyped(root, childRel, depth + 1, modId);
+			count += walkTyped(listings, root, childRel, depth + 1, modId);
 		} else if (e.type == PLAT_PATH_FILE && assetArchivePathIsTyped(e.name.c_str())) {
-			count += registerTypedFile(root + "/" + childRel, modId);
+			count += registerTypedFile(listings, here, root + "/" + childRel, modId);
 		}
 	}
 	return count;
 }
 
-s32 runProbe(const std::string &dir, const Probe &probe, const char *modId)
+s32 runProbe(ModListings &listings, const std::string &dir, const Probe &probe, const char *modId)
 {
 	const std::string folder = dir + "/" + probe.folder;
-	std::vector<ModDirEntry> subs;
-	if (platPathType(folder.c_str()) != PLAT_PATH_DIR || !listed(folder, &subs)) {
+	const std::vector<ModDirEntry> *subs = nullptr;
+	if (listings.typeBelow(dir, probe.folder) != PLAT_PATH_DIR || !(subs = listings.get(folder))) {
 		return 0;
 	}
 	s32 count = 0;
-	for (const ModDirEntry &sub : subs) {
+	for (const ModDirEntry &sub : *subs) {
 		if (sub.name[0] == '.' || sub.type != PLAT_PATH_DIR) {
 			continue;
 		}
 		const std::string comp = folder + "/" + sub.name;
-		std::vector<ModDirEntry> files;
-		listed(comp, &files);
+		const std::vector<ModDirEntry> *files = listings.get(comp);
+		if (!files) {
+			continue;
+		}
 		const ModDirEntry *desc = nullptr;
-		for (const ModDirEntry &f : files) {
+		for (const ModDirEntry &f : *files) {
 			if (f.type == PLAT_PATH_FILE && equalsNoCase(f.name, probe.descriptor)) {
 				desc = &f;
 				break;
@@ -545,14 +551,21 @@ s32 assetCatalogScanComponents(const char *modsDir)
 
 s32 assetCatalogScanExternalLayoutFolder(const char *dir, const char *modId)
 {
+	return modcompScanExternalLayout(dir, modId, nullptr);
+}
+
+s32 modcompScanExternalLayout(const char *dir, const char *modId, ModListings *held)
+{
 	if (!dir || !dir[0] || !modId || !modId[0]) {
 		return 0;
 	}
+	ModListings own;
+	ModListings &listings = held ? *held : own;
 	s32 count = 0;
 	for (const Probe &probe : k_Probes) {
-		count += runProbe(dir, probe, modId);
+		count += runProbe(listings, dir, probe, modId);
 	}
-	count += walkTyped(dir, "", 0, modId);
+	count += walkTyped(listings, dir, "", 0, modId);
 	if (count > 0) {
 		sysLogPrintf(LOG_NOTE, "assetcatalog_scanner: folder %s: %d external-layout/.qv* descriptors registered", modId,
 			count);

@@ -446,6 +446,133 @@ TEST(ModMgrApply, ACrashAfterApplyStartsWithTheNewOrTheOldSelection)
 	}
 }
 
+/* Every catalog entry a mod registered: id, type, folder and category, in catalog order. */
+std::vector<std::string> modEntries()
+{
+	std::vector<std::string> out;
+	for (s32 type = 1; type < ASSET_TYPE_COUNT; type++) {
+		assetCatalogIterateByType((asset_type_e)type, [](const asset_entry *e, void *user) {
+			if (!e->bundled) {
+				((std::vector<std::string> *)user)->push_back(std::string(e->id) + " type=" + std::to_string(e->type) +
+					" dir=" + e->dirpath + " cat=" + e->category);
+			}
+		}, &out);
+	}
+	return out;
+}
+
+/* The lines loading writes: the loads, their content, component scans and mounts. */
+std::vector<std::string> loadLines(const LogMark &mark)
+{
+	std::vector<std::string> out;
+	for (const std::string &l : mark.lines()) {
+		if (l.rfind("modmgr: loading mod", 0) == 0 || l.find("content registered") != std::string::npos ||
+			l.rfind("assetcatalog_scanner: folder", 0) == 0 || l.rfind("assetcatalog_scanner: archive", 0) == 0 ||
+			l.rfind("ASSETCATALOG.SCANNER", 0) == 0 || l.rfind("modvfs: mounted", 0) == 0 ||
+			l.rfind("modmgr: audio.ini", 0) == 0) {
+			out.push_back(l);
+		}
+	}
+	return out;
+}
+
+/* A mod archive whose manifest lists one head, with one data file. */
+std::vector<std::pair<std::string, std::string>> headArchive(const std::string &head, const std::string &data)
+{
+	return { { "mod.json", json("beta", "Beta", ",\"content\":{\"heads\":[{\"id\":\"" + head + "\",\"headnum\":2}]}") },
+		{ "data/x.txt", data } };
+}
+
+// Start-up loads each mod from what the scan has just read of it (the folder's
+// listings, the manifest, the open archive): the catalog and the load's lines
+// come out as a reload, which reads everything afresh, makes them.
+TEST(ModMgrLoad, StartUpRegistersWhatAFreshReadRegisters)
+{
+	ModTree t;
+	t.folderMod("Alpha", json("alpha", "Alpha", ",\"content\":{\"bodies\":[{\"id\":\"b1\",\"bodynum\":3}],"
+		"\"arenas\":[{\"id\":\"yard\",\"stagenum\":40}]}"), {
+		{ "weapons/laser/weapon.ini", "[weapon]\ncatalog_id = mod:laser\nname = Laser\n" },
+		{ "characters/heads/h/head.ini", "[head]\ncatalog_id = mod:head\n" },
+		{ "textures/t.png", "png" }, { "props/crate/readme.txt", "the crate's own folder" } });
+	t.zip("Alpha/props/crate.qvprop", { { "prop.ini", "[prop]\ncatalog_id = mod:crate\nmodel_file = m.gltf\n" } });
+	t.zip("Alpha/props/barrel.qvprop", { { "prop.ini", "[prop]\ncatalog_id = mod:barrel\n" } });
+	t.zip("beta.qvmod", headArchive("h1", "one"));
+	t.write("Gamma/audio.ini", "[audio]\nname = Gamma\n");
+	t.write("../save/mods-enabled.json", "[\"alpha\", \"beta\"]\n");
+	LogMark atStart;
+	t.start();
+	const std::vector<std::string> started = modEntries(), startLines = loadLines(atStart);
+	const asset_entry *crate = assetCatalogResolve("mod:crate");
+	ASSERT_NE(nullptr, crate);
+	EXPECT_STREQ("./mods/Alpha/props/crate", crate->dirpath);
+	EXPECT_STREQ("alpha", crate->category);
+	ASSERT_NE(nullptr, assetCatalogResolve("mod:barrel"));
+	EXPECT_STREQ("./mods/Alpha/props", assetCatalogResolve("mod:barrel")->dirpath);
+	for (const char *id : { "alpha:b1", "alpha:yard", "mod:laser", "mod:head", "beta:h1" }) {
+		EXPECT_NE(nullptr, assetCatalogResolve(id)) << id;
+	}
+	LogMark atReload;
+	modmgrReload();
+	EXPECT_EQ(started, modEntries());
+	EXPECT_EQ(startLines, loadLines(atReload));
+	EXPECT_EQ(9u, startLines.size());
+}
+
+// Apply and reload load every mod as it is on disk now: a changed manifest, a
+// new descriptor, an archive replaced or rewritten in place since the last
+// load are what the next load reads, and an archive left alone keeps serving.
+TEST(ModMgrLoad, ReloadsReadWhatChangedSinceTheLastLoad)
+{
+	for (bool apply : { false, true }) {
+	ModTree t;
+	t.folderMod("Alpha", json("alpha", "Alpha", ",\"content\":{\"bodies\":[{\"id\":\"b1\",\"bodynum\":3}]}"));
+	t.zip("beta.qvmod", headArchive("h1", "one"));
+	t.write("../save/mods-enabled.json", "[\"alpha\", \"beta\"]\n");
+	t.start();
+	const std::string arc = t.mods() + "/beta.qvmod";
+	const struct {
+		const char *what;
+		std::function<void()> change;
+		std::vector<const char *> present, absent;
+		const char *data;
+	} cases[] = {
+		{ "nothing changed", [] {}, { "alpha:b1", "beta:h1" }, {}, "one" },
+		{ "manifest rewritten",
+			[&] { t.folderMod("Alpha", json("alpha", "Alpha", ",\"content\":{\"bodies\":[{\"id\":\"b22\",\"bodynum\":3}]}")); },
+			{ "alpha:b22" }, { "alpha:b1" }, "one" },
+		{ "descriptor added", [&] { t.write("Alpha/props/door/prop.ini", "[prop]\ncatalog_id = mod:door\n"); },
+			{ "mod:door", "alpha:b22" }, {}, "one" },
+		{ "archive replaced",
+			[&] {
+				t.zip("beta.new", headArchive("h22", "two"));
+				ASSERT_EQ(0, rename((t.mods() + "/beta.new").c_str(), arc.c_str()));
+			},
+			{ "beta:h22" }, { "beta:h1" }, "two" },
+		{ "archive rewritten in place", [&] { t.zip("beta.qvmod", headArchive("h333", "three!")); },
+			{ "beta:h333" }, { "beta:h22" }, "three!" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(std::string(c.what) + (apply ? " (apply)" : " (reload)"));
+		c.change();
+		if (apply) {
+			modmgrApplyChanges();
+		} else {
+			modmgrReload();
+		}
+		for (const char *id : c.present) {
+			EXPECT_NE(nullptr, assetCatalogResolve(id)) << id;
+		}
+		for (const char *id : c.absent) {
+			EXPECT_EQ(nullptr, assetCatalogResolve(id)) << id;
+		}
+		u32 size = 0;
+		char *data = (char *)modVfsResolveAllocFromMount("beta", "data/x.txt", &size);
+		EXPECT_EQ(std::string(c.data), data ? std::string(data, size) : std::string("(none)"));
+		free(data);
+	}
+	}
+}
+
 // The model catalog reads the lists before the manager starts and before
 // base registration: they are the base lists then, whatever the catalog holds.
 TEST(ModMgrTables, ListsBeforeStartAreTheBaseLists)
