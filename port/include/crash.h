@@ -56,7 +56,8 @@ void crashBreadcrumbPush(const char *fmt, ...) __attribute__((format(printf, 1, 
 /* A breadcrumb for hot paths: keeps the format and up to five values and
  * formats them only when the ring is read (a dump, the log, a crash
  * report). fmt must stay valid for the program's life (a literal) and holds
- * only %d (a value as a signed number), %p (a value as a pointer, as printf
+ * only %d (a value as a signed number), %x (its low 32 bits in hex), both
+ * with an optional 0 flag and width, %p (a value as a pointer, as printf
  * shows it) and %%; values past its conversions are ignored. */
 void crashBreadcrumbPushValues(const char *fmt, s64 a, s64 b, s64 c, s64 d, s64 e);
 u32 crashBreadcrumbCount(void);

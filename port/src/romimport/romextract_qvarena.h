@@ -24,6 +24,8 @@ void s_textbufFree(qvscenario_textbuf_t *buf);
 /* 0, or -1 when the text cannot be measured, reserved or formatted to the measured length. */
 s32 s_textbufAppendf(qvscenario_textbuf_t *buf, const char *format, ...) __attribute__((format(printf, 2, 3)));
 s32 s_textbufAppend(qvscenario_textbuf_t *buf, const char *text);
+/* n bytes of text (no NUL needed in them). */
+s32 s_textbufAppendBytes(qvscenario_textbuf_t *buf, const char *text, size_t n);
 /* A JSON string in quotes: null as "", quote and backslash escaped, \b \f \n \r \t, other bytes below 0x20 as \u. */
 s32 s_textbufAppendJsonString(qvscenario_textbuf_t *buf, const char *text);
 

@@ -15,6 +15,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <initializer_list>
+
 #include "assetcatalog.h"
 #include "game/pad.h"
 #include "game/setup.h"
@@ -338,7 +340,30 @@ s32 s_setupFieldAppend(const Ctx &c, const char *field, const char *type, const 
 	const char *values[] = { c.kind, field, type, value, catalog, ref };
 	if (jsonPlain(c.id) && jsonPlain(c.kind) && jsonPlain(field) && jsonPlain(type) && jsonPlain(value) &&
 			jsonPlain(catalog) && jsonPlain(ref)) {
-		// Nothing to escape (the usual row): one formatted append.
+		// Nothing to escape (the usual row, tens of thousands in a stage): the row is put together in place and
+		// appended whole, as the formatted append below would write it.
+		static const char *const kPieces[] = { "    {\n      \"record_id\": \"", "\",\n      \"kind\": \"",
+			"\",\n      \"field\": \"", "\",\n      \"type\": \"", "\",\n      \"value\": \"",
+			"\",\n      \"catalog_id\": \"", "\",\n      \"ref_record_id\": \"", "\"\n    }" };
+		const char *const parts[] = { c.id, c.kind, field, type, value ? value : "", catalog ? catalog : "",
+			ref ? ref : "" };
+		char row[1024];
+		size_t len = 0;
+		bool fits = c.id && c.kind && field && type; // a missing one is printf's to write
+		for (int i = 0; i < 8 && fits; i++) {
+			for (const char *t : { kPieces[i], i < 7 ? parts[i] : "" }) {
+				const size_t k = strlen(t);
+				fits = len + k <= sizeof row;
+				if (!fits) {
+					break;
+				}
+				memcpy(row + len, t, k);
+				len += k;
+			}
+		}
+		if (fits) {
+			return s_textbufAppendBytes(b, row, len);
+		}
 		return s_textbufAppendf(b,
 				"    {\n      \"record_id\": \"%s\",\n      \"kind\": \"%s\",\n      \"field\": \"%s\",\n      "
 				"\"type\": \"%s\",\n      \"value\": \"%s\",\n      \"catalog_id\": \"%s\",\n      "

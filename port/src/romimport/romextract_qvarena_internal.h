@@ -14,6 +14,14 @@ const char *padRef(char *out, size_t n, s32 padnum);
 const char *recordRef(char *out, size_t n, s32 index, s32 count);
 /* "setup_%04u" of the tag's target record, or "" without one. */
 const char *tagTargetRef(char *out, size_t n, const qvscenario_tag_target_t *targets, s32 count, u32 tag_id);
+/*
+ * Number writers for rows put together in place: each writes at w and returns
+ * the end, without a NUL. dec04 writes "%0*d" (width 4 unless given); fixed6
+ * writes exactly what "%.6f" writes and needs room for 320 bytes (a float
+ * takes at most 47).
+ */
+char *dec04(char *w, s32 v, s32 width = 4);
+char *fixed6(char *w, double v);
 /* Null catalog ids as "". */
 const char *catalogId(const char *id);
 const char *kindName(u8 type);

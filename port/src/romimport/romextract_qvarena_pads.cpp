@@ -117,16 +117,6 @@ bool s_decodePad(const u8 *data, u32 size, u32 at, Pad *p)
 	return true;
 }
 
-const char *s_roomRef(char *out, size_t n, s32 room)
-{
-	if (room < 0) {
-		out[0] = '\0';
-	} else {
-		snprintf(out, n, "room_%04d", room);
-	}
-	return out;
-}
-
 const char *s_indexRef(char *out, size_t n, const char *prefix, s32 v)
 {
 	if (v < 0) {
@@ -135,6 +125,50 @@ const char *s_indexRef(char *out, size_t n, const char *prefix, s32 v)
 		snprintf(out, n, "%s_%04d", prefix, v);
 	}
 	return out;
+}
+
+template <size_t N>
+char *s_put(char *w, const char (&text)[N])
+{
+	memcpy(w, text, N - 1);
+	return w + N - 1;
+}
+
+/* "room_%04d" of a room, nothing for a negative one (the reference is then ""). */
+char *s_roomRefAt(char *w, s32 room)
+{
+	return room < 0 ? w : dec04(s_put(w, "room_"), room);
+}
+
+/* "%05x". */
+char *s_hex05(char *w, u32 v)
+{
+	char digits[8];
+	s32 n = 0;
+	do {
+		digits[n++] = "0123456789abcdef"[v & 0xF];
+		v >>= 4;
+	} while (v);
+	for (s32 k = n; k < 5; k++) {
+		*w++ = '0';
+	}
+	while (n) {
+		*w++ = digits[--n];
+	}
+	return w;
+}
+
+/* "[%.6f, %.6f, %.6f]" of three floats widened to double. */
+char *s_vec(char *w, f32 x, f32 y, f32 z)
+{
+	*w++ = '[';
+	w = fixed6(w, (double)x);
+	w = s_put(w, ", ");
+	w = fixed6(w, (double)y);
+	w = s_put(w, ", ");
+	w = fixed6(w, (double)z);
+	*w++ = ']';
+	return w;
 }
 
 } // namespace
@@ -191,39 +225,59 @@ s32 s_buildPadsJson(const u8 *pads, u32 size, qvscenario_textbuf_t *out, qvscena
 	if (s_header(out, "qv2.scenario.pads.v1") != 0 || (volumes && s_header(volumes, "qv2.scenario.volumes.v1") != 0)) {
 		return -1;
 	}
+	// A full stage has thousands of pads of two dozen numbers each: rows are put together in place,
+	// numbers written as "%.6f" writes them (fixed6), and appended whole.
+	char row[2048]; // 18 floats of at most 47 bytes and the keys
 	for (u32 i = 0; i < n; i++) {
 		Pad p;
 		if (!s_decodePad(pads, size, readU16(pads + 32 + 2 * i), &p)) {
 			return -1;
 		}
-		char pad[32], room[32];
-		padRef(pad, sizeof pad, (s32)i);
-		s_roomRef(room, sizeof room, p.room);
-		if ((i && s_textbufAppend(out, ",\n") != 0) || s_textbufAppend(out, "    { \"pad_ref\": ") != 0 ||
-				s_textbufAppendJsonString(out, pad) != 0 || s_textbufAppend(out, ", \"room_ref\": ") != 0 ||
-				s_textbufAppendJsonString(out, room) != 0 ||
-				s_textbufAppendf(out,
-						", \"liftnum\": %d, \"flags\": \"0x%05x\", \"position\": [%.6f, %.6f, %.6f], \"up\": [%.6f, "
-						"%.6f, %.6f], \"look\": [%.6f, %.6f, %.6f], \"bbox\": { \"min\": [%.6f, %.6f, %.6f], \"max\": "
-						"[%.6f, %.6f, %.6f] } }",
-						p.lift, p.flags, (double)p.pos[0], (double)p.pos[1], (double)p.pos[2], (double)p.up[0],
-						(double)p.up[1], (double)p.up[2], (double)p.look[0], (double)p.look[1], (double)p.look[2],
-						(double)p.min[0], (double)p.min[1], (double)p.min[2], (double)p.max[0], (double)p.max[1],
-						(double)p.max[2]) != 0) {
+		char *w = row;
+		if (i) {
+			w = s_put(w, ",\n");
+		}
+		w = s_put(w, "    { \"pad_ref\": \"pad_");
+		w = dec04(w, (s32)i);
+		w = s_put(w, "\", \"room_ref\": \"");
+		w = s_roomRefAt(w, p.room);
+		w = s_put(w, "\", \"liftnum\": ");
+		w = dec04(w, p.lift, 1);
+		w = s_put(w, ", \"flags\": \"0x");
+		w = s_hex05(w, p.flags);
+		w = s_put(w, "\", \"position\": ");
+		w = s_vec(w, p.pos[0], p.pos[1], p.pos[2]);
+		w = s_put(w, ", \"up\": ");
+		w = s_vec(w, p.up[0], p.up[1], p.up[2]);
+		w = s_put(w, ", \"look\": ");
+		w = s_vec(w, p.look[0], p.look[1], p.look[2]);
+		w = s_put(w, ", \"bbox\": { \"min\": ");
+		w = s_vec(w, p.min[0], p.min[1], p.min[2]);
+		w = s_put(w, ", \"max\": ");
+		w = s_vec(w, p.max[0], p.max[1], p.max[2]);
+		w = s_put(w, " } }");
+		if (s_textbufAppendBytes(out, row, (size_t)(w - row)) != 0) {
 			return -1;
 		}
-		if (volumes &&
-				((i && s_textbufAppend(volumes, ",\n") != 0) ||
-						s_textbufAppendf(volumes, "    { \"volume_id\": \"volume_pad_%04d\", \"pad_ref\": ", (s32)i) != 0 ||
-						s_textbufAppendJsonString(volumes, pad) != 0 ||
-						s_textbufAppend(volumes, ", \"kind\": \"pad_bounds\", \"room_ref\": ") != 0 ||
-						s_textbufAppendJsonString(volumes, room) != 0 ||
-						s_textbufAppendf(volumes,
-								", \"shape\": \"aabb\", \"min\": [%.6f, %.6f, %.6f], \"max\": [%.6f, %.6f, %.6f] }",
-								(double)(p.pos[0] + p.min[0]), (double)(p.pos[1] + p.min[1]),
-								(double)(p.pos[2] + p.min[2]), (double)(p.pos[0] + p.max[0]),
-								(double)(p.pos[1] + p.max[1]), (double)(p.pos[2] + p.max[2])) != 0)) {
-			return -1;
+		if (volumes) {
+			w = row;
+			if (i) {
+				w = s_put(w, ",\n");
+			}
+			w = s_put(w, "    { \"volume_id\": \"volume_pad_");
+			w = dec04(w, (s32)i);
+			w = s_put(w, "\", \"pad_ref\": \"pad_");
+			w = dec04(w, (s32)i);
+			w = s_put(w, "\", \"kind\": \"pad_bounds\", \"room_ref\": \"");
+			w = s_roomRefAt(w, p.room);
+			w = s_put(w, "\", \"shape\": \"aabb\", \"min\": ");
+			w = s_vec(w, p.pos[0] + p.min[0], p.pos[1] + p.min[1], p.pos[2] + p.min[2]);
+			w = s_put(w, ", \"max\": ");
+			w = s_vec(w, p.pos[0] + p.max[0], p.pos[1] + p.max[1], p.pos[2] + p.max[2]);
+			w = s_put(w, " }");
+			if (s_textbufAppendBytes(volumes, row, (size_t)(w - row)) != 0) {
+				return -1;
+			}
 		}
 	}
 	if (volumes && s_textbufAppend(volumes, kFooter) != 0) {

@@ -103,7 +103,7 @@ s32 s_textbufAppendf(qvscenario_textbuf_t *buf, const char *format, ...)
 	return 0;
 }
 
-static s32 s_textbufAppendBytes(qvscenario_textbuf_t *buf, const char *text, size_t n)
+s32 s_textbufAppendBytes(qvscenario_textbuf_t *buf, const char *text, size_t n)
 {
 	if (s_textbufReserve(buf, n) != 0) {
 		return -1;
@@ -171,6 +171,79 @@ s32 s_findTagTarget(const qvscenario_tag_target_t *targets, s32 count, u32 tag_i
 } // extern "C"
 
 namespace qvarena {
+
+char *dec04(char *w, s32 v, s32 width)
+{
+	if (v < 0 || width > 10) {
+		return w + snprintf(w, 16, "%0*d", width, v);
+	}
+	char digits[12];
+	s32 n = 0;
+	u32 u = (u32)v;
+	do {
+		digits[n++] = (char)('0' + u % 10);
+		u /= 10;
+	} while (u);
+	for (s32 k = n; k < width; k++) {
+		*w++ = '0';
+	}
+	while (n) {
+		*w++ = digits[--n];
+	}
+	return w;
+}
+
+char *fixed6(char *w, double v)
+{
+	u64 bits;
+	memcpy(&bits, &v, sizeof bits);
+	const bool negative = bits >> 63;
+	const s32 biased = (s32)((bits >> 52) & 0x7FF);
+	u64 mant = bits & ((1ull << 52) - 1);
+	// Beyond 2^50 (and for infinities and NaN) the library's own conversion writes it.
+	if (biased == 0x7FF || biased >= 1023 + 50) {
+		return w + snprintf(w, 320, "%.6f", v);
+	}
+	s32 exp2 = biased - 1075;
+	if (biased == 0) {
+		exp2 = -1074;
+	} else {
+		mant |= 1ull << 52;
+	}
+	// The value is mant * 2^exp2 exactly; scaled by 10^6 and rounded to the nearest integer, ties to even,
+	// as the library rounds the exact binary value.
+	// Below 2^50 the exponent is negative: k is at least 3.
+	const s32 k = -exp2;
+	const unsigned __int128 num = (unsigned __int128)mant * 1000000u; // below 2^73
+	unsigned __int128 scaled = 0; // from k = 75 on, below a quarter of a millionth
+	if (k < 75) {
+		scaled = num >> k;
+		const unsigned __int128 rest = num - (scaled << k), half = (unsigned __int128)1 << (k - 1);
+		if (rest > half || (rest == half && (scaled & 1))) {
+			scaled++;
+		}
+	}
+	if (negative) {
+		*w++ = '-';
+	}
+	u64 whole = (u64)(scaled / 1000000u);
+	u32 frac = (u32)(scaled % 1000000u);
+	char digits[24];
+	s32 n = 0;
+	do {
+		digits[n++] = (char)('0' + whole % 10);
+		whole /= 10;
+	} while (whole);
+	while (n) {
+		*w++ = digits[--n];
+	}
+	*w++ = '.';
+	for (s32 k = 5; k >= 0; k--) {
+		w[k] = (char)('0' + frac % 10);
+		frac /= 10;
+	}
+	return w + 6;
+}
 
 const char *padRef(char *out, size_t n, s32 padnum)
 {

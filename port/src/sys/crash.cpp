@@ -24,6 +24,10 @@ static std::atomic<s32> s_Inited{0};
 
 void crashBreadcrumbInit(void)
 {
+	// Every push asks: once done, a plain read answers without the locked exchange.
+	if (s_Inited.load(std::memory_order_acquire)) {
+		return;
+	}
 	s32 expected = 0;
 	if (s_Inited.compare_exchange_strong(expected, 1)) {
 		memset(s_Ring, 0, sizeof(s_Ring));
@@ -116,13 +120,41 @@ void s_formatValues(const CrashBc *slot, char *out, size_t cap)
 			t.put('%');
 			continue;
 		}
+		// An optional 0 flag and width, for %d and %x.
+		const bool zero = *f == '0';
+		u32 width = 0;
+		while (*f >= '0' && *f <= '9') {
+			width = width < 100 ? width * 10 + (u32)(*f - '0') : width;
+			f++;
+		}
+		if (!*f) {
+			break;
+		}
 		const s64 v = next < CRASH_BC_VALUES ? slot->values[next] : 0;
 		next++;
-		if (*f == 'd') {
-			if (v < 0) {
+		if (*f == 'd' || *f == 'x') {
+			const bool neg = *f == 'd' && v < 0;
+			const u64 mag = *f == 'x' ? (u64)(u32)v : neg ? (u64)0 - (u64)v : (u64)v;
+			const u32 base = *f == 'x' ? 16 : 10;
+			u32 len = 1;
+			for (u64 rest = mag / base; rest; rest /= base) {
+				len++;
+			}
+			len += neg ? 1 : 0;
+			if (!zero) {
+				for (u32 k = len; k < width; k++) {
+					t.put(' ');
+				}
+			}
+			if (neg) {
 				t.put('-');
 			}
-			t.digits(v < 0 ? (u64)0 - (u64)v : (u64)v, 10);
+			if (zero) {
+				for (u32 k = len; k < width; k++) {
+					t.put('0');
+				}
+			}
+			t.digits(mag, base);
 		} else if (*f == 'p') {
 			if (v == 0) {
 				for (const char *nil = "(nil)"; *nil; nil++) {

@@ -348,8 +348,8 @@ void mpSetPaused(u8 mode)
 
 s32 mpIsPaused(void)
 {
-	// A lone human player's open menu pauses the match by itself.
-	if (mpGetActivePlayerCount() == 1 && g_Vars.normmplayerisrunning) {
+	// A lone human player's open menu pauses the match by itself (the flag first: the count walks every slot).
+	if (g_Vars.normmplayerisrunning && mpGetActivePlayerCount() == 1) {
 		s32 p = -1;
 		for (s32 i = 0; i < MP_MAX_PLAYERS && p < 0; i++) {
 			p = mpIsParticipantActive(i) ? i : -1;

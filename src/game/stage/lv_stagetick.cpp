@@ -148,8 +148,9 @@ void lvTick(void)
 
 	// 1 to 3.
 	s_noteFirstTick();
-	crashBreadcrumbPush("LVTICK frame=%d stage=0x%02x update240=%d paused=%d", g_Vars.lvframenum, g_Vars.stagenum,
-		g_Vars.lvupdate240, lvIsPaused());
+	// Every tick pushes one: its values are kept and formatted only when the ring is read.
+	crashBreadcrumbPushValues("LVTICK frame=%d stage=0x%02x update240=%d paused=%d", g_Vars.lvframenum, g_Vars.stagenum,
+		g_Vars.lvupdate240, lvIsPaused(), 0);
 	// Once a mark: a paused match (its end screen) holds the counter on one, and a new stage starts it again.
 	static s32 s_HeartbeatFrame = 0;
 	if (g_Vars.lvframe60 < s_HeartbeatFrame) {

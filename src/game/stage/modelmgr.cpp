@@ -43,6 +43,19 @@ namespace {
 const s32 kCounts[3] = {MODELMGR_NUM_TYPE1, MODELMGR_NUM_TYPE2, MODELMGR_NUM_TYPE3};
 const s32 kWords[3] = {MODELMGR_TYPE1_WORDS, MODELMGR_TYPE2_WORDS, MODELMGR_TYPE3_WORDS};
 
+// One past the highest binding, model slot and animation slot handed out since the pools were made: every entry
+// above stays as the pools were cleared, so the per-tick counts stop there instead of walking thousands of them.
+s32 s_BindingTop[3];
+s32 s_ModelTop;
+s32 s_AnimTop;
+
+void s_raise(s32 *top, s32 index)
+{
+	if (index + 1 > *top) {
+		*top = index + 1;
+	}
+}
+
 u32 s_align16(u32 n)
 {
 	return (n + 15) & ~15u;
@@ -69,6 +82,7 @@ modelrwdatabinding *s_freeBinding(s32 t, bool withBlock)
 	}
 	for (s32 i = 0; i < kCounts[t]; i++) {
 		if (!b[i].model && (!withBlock || b[i].rwdata)) {
+			s_raise(&s_BindingTop[t], i);
 			return &b[i];
 		}
 	}
@@ -99,6 +113,7 @@ void modelmgrAllocateSlots(s32 numobjs, s32 numchrs)
 	g_ModelNumChrs = numchrs;
 	g_MaxModels = numobjs + numchrs + 100;
 	g_MaxAnims = numchrs + 20;
+	s_BindingTop[0] = s_BindingTop[1] = s_BindingTop[2] = s_ModelTop = s_AnimTop = 0;
 	if (g_MaxModels < 0) g_MaxModels = 0;
 	if (g_MaxAnims < 0) g_MaxAnims = 0;
 
@@ -157,6 +172,7 @@ anim *modelmgrInstantiateAnim(void)
 {
 	for (s32 i = 0; g_AnimSlots && i < g_MaxAnims; i++) {
 		if (g_AnimSlots[i].animnum == -1) {
+			s_raise(&s_AnimTop, i);
 			return &g_AnimSlots[i];
 		}
 	}
@@ -201,6 +217,7 @@ model *modelmgrInstantiateModel(modeldef *def, s32 withanim)
 	if (!g_ModelIsLvResetting) {
 		for (s32 i = 0; g_ModelSlots && i < g_MaxModels; i++) {
 			if (!g_ModelSlots[i].definition && modelmgrCanSlotFitRwdata(&g_ModelSlots[i], def)) {
+				s_raise(&s_ModelTop, i);
 				m = &g_ModelSlots[i];
 				rw = m->rwdatas;
 				len = m->rwdatalen;
@@ -211,6 +228,7 @@ model *modelmgrInstantiateModel(modeldef *def, s32 withanim)
 	if (!m) {
 		for (s32 i = 0; g_ModelSlots && i < g_MaxModels; i++) {
 			if (!g_ModelSlots[i].definition) {
+				s_raise(&s_ModelTop, i);
 				m = &g_ModelSlots[i];
 				break;
 			}
@@ -327,15 +345,15 @@ void modelmgrPrintCounts(void)
 {
 	s32 used[3] = {0, 0, 0};
 	for (s32 t = 0; t < 3; t++) {
-		for (s32 i = 0; g_ModelRwdataBindings[t] && i < kCounts[t]; i++) {
+		for (s32 i = 0; g_ModelRwdataBindings[t] && i < kCounts[t] && i < s_BindingTop[t]; i++) {
 			used[t] += g_ModelRwdataBindings[t][i].model ? 1 : 0;
 		}
 	}
 	s32 models = 0, anims = 0;
-	for (s32 i = 0; g_ModelSlots && i < g_MaxModels; i++) {
+	for (s32 i = 0; g_ModelSlots && i < g_MaxModels && i < s_ModelTop; i++) {
 		models += g_ModelSlots[i].definition ? 1 : 0;
 	}
-	for (s32 i = 0; g_AnimSlots && i < g_MaxAnims; i++) {
+	for (s32 i = 0; g_AnimSlots && i < g_MaxAnims && i < s_AnimTop; i++) {
 		anims += g_AnimSlots[i].animnum != -1 ? 1 : 0;
 	}
 	if (used[0] > g_ModelMostType1) g_ModelMostType1 = used[0];

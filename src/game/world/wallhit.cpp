@@ -84,6 +84,9 @@ f32 var8007f74c = 1.0f;
 } // extern "C"
 
 static s32 s_PacingCounter;
+// The lowest record index taken from the free list since the records were made: none below it was ever in use,
+// so the tick's walk starts there (a stage's first hits take the last records).
+static s32 s_LowestTaken = 0x7fffffff;
 static s32 s_RoomCount; /* rooms the counts array covers */
 static s32 s_Warnings;
 
@@ -142,6 +145,7 @@ extern "C" void wallhitReset(void)
 	g_Wallhits = nullptr;
 	g_FreeWallhits = g_ActiveWallhits = nullptr;
 	s_PacingCounter = 0;
+	s_LowestTaken = 0x7fffffff;
 	s_RoomCount = 0;
 	s_Warnings = 0;
 
@@ -324,6 +328,9 @@ extern "C" void wallhitCreateWith20Args(coord *relpos, coord *normal, coord *vie
 	// 5: onto the active list and the owner's list.
 	wallhit *hit = g_FreeWallhits;
 	g_FreeWallhits = hit->globalnext;
+	if (hit - g_Wallhits < s_LowestTaken) {
+		s_LowestTaken = (s32)(hit - g_Wallhits);
+	}
 	hit->globalnext = g_ActiveWallhits;
 	g_ActiveWallhits = hit;
 	hit->xlu = xlu & 1;
@@ -540,7 +547,7 @@ extern "C" void wallhitsTick(void)
 		}
 	}
 
-	for (s32 i = 0; i < g_WallhitsMax; i++) {
+	for (s32 i = s_LowestTaken > 0 ? s_LowestTaken : 0; i < g_WallhitsMax; i++) {
 		wallhit *hit = &g_Wallhits[i];
 		if (!hit->inuse) {
 			continue;

@@ -8,7 +8,10 @@
 #include <stddef.h>
 #include <string.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
+#include <random>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "preprocess.h"
 #include "romdata.h"
 #include "romimport/romextract_qvarena.h"
+#include "romimport/romextract_qvarena_internal.h"
 #include "romimport_test_util.h"
 #include "scenario/scenario_source_internal.h"
 #include "scenario/scenario_source_setup.h"
@@ -193,6 +197,49 @@ TEST(StagePackageSetup, MembersCarryTheBuildersValues)
 	EXPECT_EQ("0", destroy["match_value"]);
 	EXPECT_EQ("-1", destroy["initial_status"]);
 	EXPECT_EQ("stage_flag_0x00000010", objectives["rows"][2]["state_ref"]);
+}
+
+// The field rows are put together in place: every row of the sample and of a setup of every record kind reads
+// byte for byte as the formatted row the member has always carried.
+TEST(StagePackageSetup, FieldRowsAreTheFormattedRowsByteForByte)
+{
+	registerCatalog();
+	ConsoleSetup big = sampleSetup();
+	const u8 kinds[] = { 1, 3, 8, 9, 14, 22, 25 };
+	for (u32 i = 0; i < 300; i++) {
+		Bytes c = consoleCommand(kinds[i % (sizeof kinds)]);
+		if (c.size() >= 8) {
+			putBE16(c, 6, (u16)(i * 37 % 900));
+		}
+		big.commands.insert(big.commands.end() - 1, c);
+	}
+	for (const ConsoleSetup &setupCase : { sampleSetup(), big }) {
+		const Bytes setup = convertSetup(setupCase);
+		ASSERT_FALSE(setup.empty());
+		Members m(setup);
+		ASSERT_EQ(0, m.rc);
+		const json fields = Members::parse(m.fields);
+		std::string want = "{\n  \"schema\": \"qv2.scenario.setup.fields.v1\",\n  \"rows\": [\n";
+		size_t n = 0;
+		for (const json &r : fields["rows"]) {
+			std::string v[7];
+			const char *keys[] = { "record_id", "kind", "field", "type", "value", "catalog_id", "ref_record_id" };
+			for (int k = 0; k < 7; k++) {
+				v[k] = r[keys[k]].get<std::string>();
+				ASSERT_TRUE(qvarena::jsonPlain(v[k].c_str())) << v[k];
+			}
+			char row[2048];
+			snprintf(row, sizeof row,
+					"    {\n      \"record_id\": \"%s\",\n      \"kind\": \"%s\",\n      \"field\": \"%s\",\n      "
+					"\"type\": \"%s\",\n      \"value\": \"%s\",\n      \"catalog_id\": \"%s\",\n      "
+					"\"ref_record_id\": \"%s\"\n    }",
+					v[0].c_str(), v[1].c_str(), v[2].c_str(), v[3].c_str(), v[4].c_str(), v[5].c_str(), v[6].c_str());
+			want += (n++ ? ",\n" : "") + std::string(row);
+		}
+		want += "\n  ]\n}\n";
+		EXPECT_GT(n, 20u);
+		EXPECT_EQ(want, std::string(m.fields.data));
+	}
 }
 
 TEST(StagePackageSetup, TheScenarioReadersRebuildTheSameRecords)
@@ -530,6 +577,192 @@ TEST(StagePackageNavigation, PadsVolumesAndTablesCarryTheBuildersValues)
 	EXPECT_EQ(json::array({ "waygroup_0001" }), wgj["rows"][0]["neighbours"]);
 	EXPECT_EQ(7, cvj["rows"][0]["flags"]);
 	EXPECT_EQ(json::array({ 1.0, 2.0, 3.0 }), cvj["rows"][0]["position"]);
+}
+
+namespace {
+
+std::string printfFixed6(double v)
+{
+	char text[512];
+	snprintf(text, sizeof text, "%.6f", v);
+	return text;
+}
+
+std::string fastFixed6(double v)
+{
+	char text[400];
+	return std::string(text, qvarena::fixed6(text, v));
+}
+
+float floatOfBits(uint32_t bits)
+{
+	float f;
+	memcpy(&f, &bits, 4);
+	return f;
+}
+
+} // namespace
+
+TEST(StagePackageNumbers, Fixed6WritesWhatPrintfWrites)
+{
+	const double inf = std::numeric_limits<double>::infinity();
+	const double cases[] = {
+		0.0, -0.0, 1.0, -1.0, 0.1, -0.1, 100.0, -100.0, 0.5, 1e-7, -1e-7, 4.9e-7, 5e-7, -5e-7, 5.000001e-7,
+		1.0 / 128, 3.0 / 128, -5.0 / 128, 2.5e-6, 0.0000015, 0.9999995, 0.99999949999, 999999.9999995,
+		123456.789f, (double)0.1f, (double)-0.3f, (double)1e-7f, 1e-300, -1e-300, 4.9e-324, -4.9e-324,
+		2.2250738585072014e-308, 1125899906842623.0, 1125899906842624.0, 1125899906842625.0, 1e15, -1e15, 1e20,
+		3.4028234663852886e38, -3.4028234663852886e38, 1.7976931348623157e308, inf, -inf,
+		std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
+		(double)floatOfBits(0x7FC00001u), (double)floatOfBits(0xFF800000u), 8388607.5, 8388608.5, 4194303.75,
+		16777215.0, -16777217.0, 0.0000004999999, 0.000000500001,
+	};
+	for (double v : cases) {
+		EXPECT_EQ(printfFixed6(v), fastFixed6(v)) << "value " << v;
+	}
+
+	// Every kind of float (the rows' numbers are floats), then doubles over the widths up to 2^60.
+	std::mt19937 rng(174);
+	for (s32 i = 0; i < 200000; i++) {
+		const double v = (double)floatOfBits((uint32_t)rng());
+		ASSERT_EQ(printfFixed6(v), fastFixed6(v)) << "float bits of " << v;
+	}
+	std::uniform_real_distribution<double> exponent(-30, 60);
+	for (s32 i = 0; i < 100000; i++) {
+		const double v = std::ldexp((double)rng() / 4294967296.0, (int)exponent(rng)) * (rng() & 1 ? -1 : 1);
+		ASSERT_EQ(printfFixed6(v), fastFixed6(v)) << "double " << v;
+	}
+	// Odd multiples of 1/128 are exact ties at the sixth decimal: they round to even, as the library rounds them.
+	for (s32 k = 0; k < 4096; k++) {
+		const double v = std::ldexp((double)(2 * k + 1), -7) * (k % 3 ? 1 : -1);
+		ASSERT_EQ(printfFixed6(v), fastFixed6(v)) << "tie " << v;
+	}
+}
+
+TEST(StagePackageNumbers, Dec04WritesWhatPrintfWrites)
+{
+	const s32 values[] = { 0, 1, 9, 10, 99, 999, 1000, 9999, 10000, 123456, 2147483647, -1, -5, -1234, -2147483647 - 1 };
+	for (s32 width : { 1, 4, 5 }) {
+		for (s32 v : values) {
+			char want[32], got[32];
+			snprintf(want, sizeof want, "%0*d", width, v);
+			*qvarena::dec04(got, v, width) = '\0';
+			EXPECT_STREQ(want, got) << v << " width " << width;
+		}
+	}
+}
+
+namespace {
+
+/* One pad's row and volume as the package has always written them: the header's fields and printf's numbers. */
+void expectedPadRows(const ConsolePad &cp, u32 i, std::string *row, std::string *volume)
+{
+	const u32 h = cp.header, flags = h >> 14;
+	const s32 room10 = (s32)((h >> 4) & 0x3FF), room = room10 >= 0x200 ? room10 - 0x400 : room10;
+	float pos[3], up[3], look[3], mn[3] = { -100, -100, -100 }, mx[3] = { 100, 100, 100 };
+	for (s32 a = 0; a < 3; a++) {
+		pos[a] = flags & 0x1 ? (float)(int16_t)cp.pos[a] : cp.pos[a];
+		up[a] = cp.up[a];
+		look[a] = cp.look[a];
+	}
+	const auto axis = [&](float *v, u32 x, u32 y, u32 z, u32 invert) {
+		if (flags & (x | y | z)) {
+			v[0] = v[1] = v[2] = 0;
+			v[flags & x ? 0 : flags & y ? 1 : 2] = flags & invert ? -1.0f : 1.0f;
+		}
+	};
+	axis(up, 0x2, 0x4, 0x8, 0x10);
+	axis(look, 0x20, 0x40, 0x80, 0x100);
+	if (flags & 0x200) {
+		for (s32 a = 0; a < 3; a++) {
+			mn[a] = cp.bbox[2 * a];
+			mx[a] = cp.bbox[2 * a + 1];
+		}
+	}
+	char roomref[32] = "";
+	if (room >= 0) {
+		snprintf(roomref, sizeof roomref, "room_%04d", room);
+	}
+	char text[4096];
+	snprintf(text, sizeof text,
+			"%s    { \"pad_ref\": \"pad_%04d\", \"room_ref\": \"%s\", \"liftnum\": %d, \"flags\": \"0x%05x\", \"position\": "
+			"[%.6f, %.6f, %.6f], \"up\": [%.6f, %.6f, %.6f], \"look\": [%.6f, %.6f, %.6f], \"bbox\": { \"min\": [%.6f, "
+			"%.6f, %.6f], \"max\": [%.6f, %.6f, %.6f] } }",
+			i ? ",\n" : "", (s32)i, roomref, (s32)(h & 0xF), flags, (double)pos[0], (double)pos[1], (double)pos[2],
+			(double)up[0], (double)up[1], (double)up[2], (double)look[0], (double)look[1], (double)look[2], (double)mn[0],
+			(double)mn[1], (double)mn[2], (double)mx[0], (double)mx[1], (double)mx[2]);
+	*row += text;
+	snprintf(text, sizeof text,
+			"%s    { \"volume_id\": \"volume_pad_%04d\", \"pad_ref\": \"pad_%04d\", \"kind\": \"pad_bounds\", \"room_ref\": "
+			"\"%s\", \"shape\": \"aabb\", \"min\": [%.6f, %.6f, %.6f], \"max\": [%.6f, %.6f, %.6f] }",
+			i ? ",\n" : "", (s32)i, (s32)i, roomref, (double)(pos[0] + mn[0]), (double)(pos[1] + mn[1]),
+			(double)(pos[2] + mn[2]), (double)(pos[0] + mx[0]), (double)(pos[1] + mx[1]), (double)(pos[2] + mx[2]));
+	*volume += text;
+}
+
+} // namespace
+
+TEST(StagePackageNavigation, PadRowsAreTheFormattedRowsByteForByte)
+{
+	// Hand-picked pads (every stored part, axis vectors, extreme rooms and lifts, awkward numbers), then random ones.
+	std::vector<ConsolePad> pads(6);
+	pads[0].header = (511u << 4) | 15;
+	pads[0].pos[0] = 0.1f;
+	pads[0].pos[1] = -1e-7f;
+	pads[0].pos[2] = 1.0f / 128;
+	pads[1].header = (0x200u << 4) | (1u << 14) | (1u << 23); // room -512, short position, box
+	pads[1].pos[0] = -32768;
+	pads[1].pos[1] = 32767;
+	pads[1].pos[2] = -0.0f;
+	for (s32 k = 0; k < 6; k++) {
+		pads[1].bbox[k] = k % 2 ? 3.4e38f : -123456.789f;
+	}
+	pads[2].header = (0x3FFu << 4) | ((0x2u | 0x10u | 0x80u | 0x100u) << 14);
+	pads[3].header = (7u << 4) | ((0x40u | 0x200u) << 14);
+	pads[3].up[0] = 1e30f;
+	pads[3].up[1] = -2.5e-6f;
+	pads[3].up[2] = std::numeric_limits<float>::infinity();
+	pads[3].bbox[0] = std::numeric_limits<float>::quiet_NaN();
+	pads[4].header = 0x3FFFFu << 14; // every flag
+	pads[5].header = (0x155u << 14) | (12u << 4);
+	std::mt19937 rng(5);
+	for (s32 i = 0; i < 400; i++) {
+		ConsolePad p;
+		p.header = (u32)rng() & ~(1u << 14);
+		if (i % 4 == 0) {
+			p.header = ((u32)rng() & 0x3FFF) | (1u << 14) | (i % 8 ? 1u << 23 : 0);
+		}
+		for (s32 a = 0; a < 3; a++) {
+			p.pos[a] = p.header & (1u << 14) ? (float)(int16_t)rng() : floatOfBits((u32)rng());
+			p.up[a] = (float)((s32)(rng() % 2000001) - 1000000) / 997.0f;
+			p.look[a] = floatOfBits((u32)rng());
+		}
+		for (float &b : p.bbox) {
+			b = (float)((s32)(rng() % 200001) - 100000) / 7.0f;
+		}
+		pads.push_back(p);
+	}
+	ConsolePads file;
+	file.pads = pads;
+	const Bytes converted = convertPads(file);
+	ASSERT_FALSE(converted.empty());
+
+	std::string rows = "{\n  \"schema\": \"qv2.scenario.pads.v1\",\n  \"rows\": [\n";
+	std::string volumes = "{\n  \"schema\": \"qv2.scenario.volumes.v1\",\n  \"rows\": [\n";
+	for (u32 i = 0; i < pads.size(); i++) {
+		expectedPadRows(pads[i], i, &rows, &volumes);
+	}
+	rows += "\n  ]\n}\n";
+	volumes += "\n  ]\n}\n";
+
+	Buf padsJson, volumesJson, alone;
+	s32 count = -1;
+	ASSERT_EQ(0, s_buildPadsJson(converted.data(), (u32)converted.size(), &padsJson.b, nullptr, &volumesJson.b, &count));
+	EXPECT_EQ((s32)pads.size(), count);
+	EXPECT_EQ(rows, std::string(padsJson.b.data));
+	EXPECT_EQ(volumes, std::string(volumesJson.b.data));
+	// Without a volumes buffer the pads member is the same.
+	ASSERT_EQ(0, s_buildPadsJson(converted.data(), (u32)converted.size(), &alone.b, nullptr, nullptr, &count));
+	EXPECT_EQ(rows, std::string(alone.b.data));
 }
 
 TEST(StagePackageNavigation, PathsAndSpawnsFromTheSetup)

@@ -106,6 +106,9 @@ TEST_F(Breadcrumbs, ValueBreadcrumbsReadAsPrintfWouldWriteThem)
 		{"CHR.TICK slot=%d chrnum=%d action=%d race=%d model=%p", {-1, -32768, 0, 7, 0}},
 		{"min=%d max=%d 100%% %p", {INT64_MIN, INT64_MAX, (s64)UINT64_MAX, 0, 0}},
 		{"two %d %d", {1, 2, 3, 4, 5}},
+		{"LVTICK frame=%d stage=0x%02x update240=%d paused=%d", {1234, 0x26, 4, 0, 0}},
+		{"wide %02x %x %08x %5d %05d", {0x1ff, -1, 0xabc, -42, -42}},
+		{"narrow %3d %012d %1x %02x", {123456, INT64_MIN, 0, 0x100000026ll, 0}},
 		{"none", {9, 9, 9, 9, 9}},
 	};
 	for (const Case &c : cases) {
@@ -129,8 +132,14 @@ TEST_F(Breadcrumbs, ValueBreadcrumbsReadAsPrintfWouldWriteThem)
 					expect += '%';
 					continue;
 				}
+				std::string conv = "%";
+				while (f[i] >= '0' && f[i] <= '9') {
+					conv += f[i++];
+				}
 				if (f[i] == 'd') {
-					snprintf(buf, sizeof(buf), "%lld", (long long)c.v[k++]);
+					snprintf(buf, sizeof(buf), (conv + "lld").c_str(), (long long)c.v[k++]);
+				} else if (f[i] == 'x') {
+					snprintf(buf, sizeof(buf), (conv + "x").c_str(), (unsigned)c.v[k++]);
 				} else {
 					snprintf(buf, sizeof(buf), "%p", (void *)(uintptr_t)c.v[k++]);
 				}

@@ -168,3 +168,64 @@ TEST_F(ModelmgrTest, AnimSlotsRunOutCleanly)
 }
 
 } // namespace
+
+// The tick's peak counters stop at the highest entry ever handed out; after every step of a run of takes and
+// frees (slot reuse, tier exhaustion, a new stage's pools) they match counts over every entry of the pools.
+TEST_F(ModelmgrTest, PeakCountersMatchCountsOverEveryEntry)
+{
+	s32 most[5] = {0, 0, 0, 0, 0};
+	const auto check = [&](const char *step) {
+		SCOPED_TRACE(step);
+		const s32 counts[3] = {MODELMGR_NUM_TYPE1, MODELMGR_NUM_TYPE2, MODELMGR_NUM_TYPE3};
+		s32 now[5] = {0, 0, 0, 0, 0};
+		for (int t = 0; t < 3; t++) {
+			for (int i = 0; g_ModelRwdataBindings[t] && i < counts[t]; i++) {
+				now[t] += g_ModelRwdataBindings[t][i].model ? 1 : 0;
+			}
+		}
+		for (int i = 0; g_ModelSlots && i < g_MaxModels; i++) {
+			now[3] += g_ModelSlots[i].definition ? 1 : 0;
+		}
+		for (int i = 0; g_AnimSlots && i < g_MaxAnims; i++) {
+			now[4] += g_AnimSlots[i].animnum != -1 ? 1 : 0;
+		}
+		for (int k = 0; k < 5; k++) {
+			most[k] = now[k] > most[k] ? now[k] : most[k];
+		}
+		modelmgrPrintCounts();
+		EXPECT_EQ(g_ModelMostType1, most[0]);
+		EXPECT_EQ(g_ModelMostType2, most[1]);
+		EXPECT_EQ(g_ModelMostType3, most[2]);
+		EXPECT_EQ(g_ModelMostModels, most[3]);
+		EXPECT_EQ(g_ModelMostAnims, most[4]);
+	};
+
+	check("empty pools");
+	std::vector<model *> held;
+	const s16 lens[] = {3, 40, 200, 0, 4, 52, 383};
+	for (int i = 0; i < 40; i++) {
+		held.push_back(modelmgrInstantiateModel(def(lens[i % 7]), i % 3 == 0));
+	}
+	check("forty models, a third with an animation");
+	for (size_t i = 0; i < held.size(); i += 2) {
+		modelmgrFreeModel(held[i]);
+	}
+	check("every other one freed");
+	for (int i = 0; i < MODELMGR_NUM_TYPE1 + 10; i++) {
+		modelmgrInstantiateModelWithoutAnim(def(2));
+	}
+	check("the first tier exhausted into the second");
+	for (int i = 0; i < 30; i++) {
+		modelmgrInstantiateModelWithAnim(def(60));
+	}
+	check("the animations exhausted");
+
+	// A new stage's pools start their counts again.
+	modelmgrAllocateSlots(2, 1);
+	for (int k = 0; k < 5; k++) {
+		most[k] = 0;
+	}
+	check("new pools");
+	modelmgrInstantiateModelWithAnim(def(100));
+	check("one model on the new pools");
+}

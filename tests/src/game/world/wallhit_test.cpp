@@ -169,6 +169,47 @@ TEST(Wallhit, ScriptedHitsFillThePoolAndTheTickFreesTheFullestUnseenRoomFirst)
 	}
 }
 
+// The tick's walk starts at the lowest record ever taken: whatever the order of takes and frees (the free list
+// hands the last freed record out first) and across a new stage's records, every record in use is ticked and
+// none other is touched.
+TEST(Wallhit, TheTickVisitsEveryRecordInUse)
+{
+	struct Case {
+		s32 players, coop, hits;
+	};
+	const Case cases[] = {{1, -1, 30}, {1, -1, 900}, {2, 1, 500}, {3, -1, 200}};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(std::to_string(c.players) + " players, " + std::to_string(c.hits) + " hits");
+		WallhitStage s(c.players, c.coop);
+		std::mt19937 rng((u32)c.hits);
+		for (s32 i = 0; i < c.hits; i++) {
+			g_Vars.lvframenum = 100 + i;
+			s.hit(1 + (s32)(rng() % 12), (s16)(rng() % 7), (f32)(rng() % 40));
+			if (rng() % 3 == 0) {
+				// Free a random record in use: a later hit takes it back first.
+				const s32 k = (s32)(rng() % (u32)g_WallhitsMax);
+				if (g_Wallhits[k].inuse) {
+					wallhitFree(&g_Wallhits[k]);
+				}
+			}
+			for (s32 k = 0; k < g_WallhitsMax; k++) {
+				g_Wallhits[k].unk6f_05 = 0;
+			}
+			std::vector<wallhit> before(g_Wallhits, g_Wallhits + g_WallhitsMax);
+			wallhitsTick();
+			for (s32 k = 0; k < g_WallhitsMax; k++) {
+				if (g_Wallhits[k].inuse) {
+					ASSERT_EQ(g_Wallhits[k].unk6f_05, 1u) << "record " << k << " in use was not ticked, hit " << i;
+				} else if (!before[(size_t)k].inuse) {
+					ASSERT_EQ(memcmp(&before[(size_t)k], &g_Wallhits[k], sizeof(wallhit)), 0)
+							<< "record " << k << " not in use was touched, hit " << i;
+				}
+			}
+			ASSERT_EQ(s.check(), "") << "hit " << i;
+		}
+	}
+}
+
 TEST(Wallhit, RemoveOnePrefersUnseenRoomsThenRoomsOffScreenThenAny)
 {
 	// Settled hits per room: 1 has 30, 2 has 50, 3 has 45, 4 has 20; prop hits do not take part before pass 3.
