@@ -12,12 +12,14 @@
 #include <atomic>
 
 #include "asset_source_debug.h"
+#include "assetcatalog_internal.h"
 #include "config.h"
 #include "system.h"
 
-namespace {
+/* Read in place by the catalog's load-path resolves (assetcatalog_internal.h), which ask it on every query. */
+s32 g_AssetSourceOnlyType;
 
-s32 s_SourceOnlyType;
+namespace {
 
 bool s_segmentMatches(const char *start, size_t len, const char *word)
 {
@@ -28,18 +30,18 @@ bool s_segmentMatches(const char *start, size_t len, const char *word)
 
 __attribute__((constructor)) void assetSourceDebugConfigInit(void)
 {
-	configRegisterInt("Debug.AssetSourceOnlyType", &s_SourceOnlyType, 0, 31);
+	configRegisterInt("Debug.AssetSourceOnlyType", &g_AssetSourceOnlyType, 0, 31);
 }
 
 s32 assetSourceDebugOnlyType(void)
 {
-	const s32 t = __atomic_load_n(&s_SourceOnlyType, __ATOMIC_RELAXED);
+	const s32 t = __atomic_load_n(&g_AssetSourceOnlyType, __ATOMIC_RELAXED);
 	return t >= 1 && t <= 31 ? t : 0;
 }
 
 void assetSourceDebugSetOnlyType(s32 type)
 {
-	__atomic_store_n(&s_SourceOnlyType, type >= 1 && type <= 31 ? type : 0, __ATOMIC_RELAXED);
+	__atomic_store_n(&g_AssetSourceOnlyType, type >= 1 && type <= 31 ? type : 0, __ATOMIC_RELAXED);
 }
 
 s32 assetSourceDebugIsEnabledFor(s32 type)

@@ -79,28 +79,38 @@ std::vector<ThreadCounts *> s_LiveCounts;
 
 void s_registerCounts(ThreadCounts *c);
 
-/* Constant-initialised, so a query reads it without a per-access constructor check; it joins the
- * live list on its thread's first query and leaves it (into the retired sums) when the thread ends. */
+/* Constant-initialised and trivially destroyed, so a query reads it without a per-access guard; it joins
+ * the live list on its thread's first query and leaves it (into the retired sums) when the thread ends. */
 struct ThreadCounts {
 	std::atomic<s32> n[kQueryKinds];
 	bool live;
-	~ThreadCounts()
-	{
-		if (!live) {
-			return;
-		}
-		std::lock_guard<std::mutex> lock(s_CountsMutex);
-		for (s32 k = 0; k < kQueryKinds; k++) {
-			s_RetiredCounts[k] += n[k].load(std::memory_order_relaxed);
-		}
-		s_LiveCounts.erase(std::find(s_LiveCounts.begin(), s_LiveCounts.end(), this));
-	}
 };
 
 thread_local ThreadCounts t_Counts;
 
+/* Retires the thread's counts when the thread ends. Armed only as the counts go live, so the guard of a
+ * thread-local with a destructor stays off the queries' path. */
+struct CountsRetirer {
+	bool armed;
+	~CountsRetirer()
+	{
+		if (!armed || !t_Counts.live) {
+			return;
+		}
+		std::lock_guard<std::mutex> lock(s_CountsMutex);
+		for (s32 k = 0; k < kQueryKinds; k++) {
+			s_RetiredCounts[k] += t_Counts.n[k].load(std::memory_order_relaxed);
+		}
+		s_LiveCounts.erase(std::find(s_LiveCounts.begin(), s_LiveCounts.end(), &t_Counts));
+		t_Counts.live = false;
+	}
+};
+
+thread_local CountsRetirer t_Retirer;
+
 void s_registerCounts(ThreadCounts *c)
 {
+	t_Retirer.armed = true;
 	std::lock_guard<std::mutex> lock(s_CountsMutex);
 	s_LiveCounts.push_back(c);
 	c->live = true;
@@ -239,9 +249,9 @@ CatalogResolveResult s_empty()
 	return CatalogResolveResult{ nullptr, -1, 0, 0 };
 }
 
-/* The claim of a slot: the entry's answer as indexed while the registry is unchanged, else read
- * again under the lock (null when the entry is gone). */
-bool s_claim(const Slot &slot, CatalogResolveResult &r)
+/* The claim of a slot read the long way: the entry's answer as indexed while the registry is unchanged, else
+ * read again under the lock (null when the entry is gone), and the source policy asked. */
+__attribute__((noinline)) bool s_claim(const Slot &slot, CatalogResolveResult &r)
 {
 	if (slot.pos < 0) {
 		return false;
@@ -294,9 +304,26 @@ __attribute__((always_inline)) inline bool s_query(s32 n, s32 num, s32 kind)
 __attribute__((always_inline)) inline CatalogResolveResult s_resolve(const Slot *table, s32 n, s32 num, s32 kind)
 {
 	CatalogResolveResult r = s_empty();
-	if (s_query(n, num, kind)) {
-		s_claim(table[num], r);
+	if (!s_query(n, num, kind)) {
+		return r;
 	}
+	const Slot &slot = table[num];
+	if (slot.pos < 0) {
+		return r;
+	}
+	// The load paths' usual case, answered in line: the registry unchanged since the tables were built and the
+	// source policy off, so the slot's answer stands and nothing is blocked. Anything else takes s_claim.
+	if (__builtin_expect(catalogSourceOnlyType() == 0
+					&& s_TablesChange.load(std::memory_order_relaxed) == catalogRegistryChangeCount(),
+				1)) {
+		r.catalog_id = slot.pos;
+		if (slot.path) {
+			r.path = slot.path;
+			r.is_mod_override = 1;
+		}
+		return r;
+	}
+	s_claim(slot, r);
 	return r;
 }
 

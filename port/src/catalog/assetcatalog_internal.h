@@ -63,6 +63,17 @@ inline u32 catalogRegistryChangeCount(void)
 	return g_CatalogChangeCount.load(std::memory_order_relaxed);
 }
 
+/*
+ * The source policy's type as the load paths read it on every query: 0 when
+ * off, else the same value assetSourceDebugOnlyType answers.
+ */
+extern s32 g_AssetSourceOnlyType;
+inline s32 catalogSourceOnlyType(void)
+{
+	const s32 t = __atomic_load_n(&g_AssetSourceOnlyType, __ATOMIC_RELAXED);
+	return t >= 1 && t <= 31 ? t : 0;
+}
+
 /* The metadata family of the load lifecycle (types whose payload is a runtime-active mark). */
 bool catalogIsMetadataType(asset_type_e t);
 

@@ -160,11 +160,13 @@ inline Active activeChr(const char *kind, s32 node_count, chrdata *chr, const s3
 {
 	Active a;
 	a.live = chr && chr->prop;
+	const scenario_source_graph_state &s = s_ActiveScenarioGraphs;
+	if (!s.level_graph_active) {
+		// No graph: the full check answers 0 with no count and no number, as these defaults do, and reports
+		// nothing; every list command of a stage without one asks this.
+		return a;
+	}
 	if (logged && *logged && a.live) {
-		const scenario_source_graph_state &s = s_ActiveScenarioGraphs;
-		if (!s.level_graph_active) {
-			return a;
-		}
 		if (node_count == 1 && s_aiGraphSourcePresent(s.ai_lists_path)) {
 			a.r = 1;
 			return a;

@@ -43,11 +43,9 @@ constexpr u32 CDTYPES = 63;
 constexpr f32 SUM_FACTOR = 9.999998f;
 constexpr f32 SUM_INVERSE = 0.10000002f;
 
-/* Adds the rooms the body's box overlaps at pos to rooms (-1 terminated, at most 7 kept). */
-void s_addOverlapRooms(chrdata *chr, const coord *pos, RoomNum *rooms)
+/* Adds the rooms of overlap (-1 terminated) that rooms lacks to rooms (-1 terminated, at most 7 kept). */
+void s_mergeRooms(const RoomNum *overlap, RoomNum *rooms)
 {
-	RoomNum overlap[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-	chr0f021fa8(chr, pos, overlap);
 	s32 n = 0;
 	while (n < 7 && rooms[n] >= 0) {
 		n++;
@@ -62,6 +60,14 @@ void s_addOverlapRooms(chrdata *chr, const coord *pos, RoomNum *rooms)
 		}
 	}
 	rooms[n] = -1;
+}
+
+/* Adds the rooms the body's box overlaps at pos to rooms (-1 terminated, at most 7 kept). */
+void s_addOverlapRooms(chrdata *chr, const coord *pos, RoomNum *rooms)
+{
+	RoomNum overlap[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+	chr0f021fa8(chr, pos, overlap);
+	s_mergeRooms(overlap, rooms);
 }
 
 /* Rooms at newpos traced from the prop, plus those the body overlaps there. */
@@ -424,8 +430,11 @@ void chrCalculatePushPos(chrdata *chr, coord *dstpos, RoomNum *dstrooms, s32 rec
 	// Rooms at a point: those traced to it (dst) and those the trace touched (near), plus the overlap.
 	auto roomsFor = [&](const coord *pos, RoomNum *dst, RoomNum *near) {
 		func0f065dfc(&p->pos, p->rooms, (coord *)pos, dst, near, 20);
-		s_addOverlapRooms(chr, pos, dst);
-		s_addOverlapRooms(chr, pos, near);
+		// One box at one point: its overlap is found once for both lists.
+		RoomNum overlap[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+		chr0f021fa8(chr, pos, overlap);
+		s_mergeRooms(overlap, dst);
+		s_mergeRooms(overlap, near);
 	};
 
 	RoomNum nearrooms[21];

@@ -18,6 +18,8 @@
  */
 #include "game/chrai.h"
 
+#include <string.h>
+
 #include <set>
 #include <utility>
 
@@ -39,9 +41,26 @@ constexpr u32 CHRCFLAG_SHOTLIST = 0x00200000;
 constexpr u32 CHRCFLAG_SHOOTINGATME = 0x08000000;
 constexpr s32 STAGE_CRASHSITE = 0x1c;
 
-// The length of the list now running, found again whenever the run switches list.
+// The length of the list now running, found again whenever the run switches list or the registrations change.
 const u8 *s_RunList = nullptr;
 u32 s_RunLen = 0;
+u32 s_RunGeneration = 0;
+
+// Label searches answered before, by list, start and label: a branch finds its target once rather than walking
+// the list on every run. The bytes of a registered list never change (its checked length is kept the same way),
+// so an answer holds until the registrations change, which empties the cache.
+struct LabelHit {
+	const u8 *list;
+	u32 key; // start << 8 | label; a start lies below the list's length, so below 65,536
+	u32 to;
+};
+constexpr u32 kLabelCacheBits = 9;
+LabelHit s_LabelCache[1u << kLabelCacheBits];
+
+u32 s_labelSlot(const u8 *list, u32 key)
+{
+	return (key * 0x9e3779b1u + (u32)((uintptr_t)list >> 4)) >> (32 - kLabelCacheBits);
+}
 
 // The command lengths, copied once so the hot loop reads them without a call.
 u16 s_Lengths[AI_OPCODE_COUNT];
@@ -122,11 +141,11 @@ void s_initTables()
 	s_LengthsReady = true;
 }
 
-/* The length of the command at the offset inside the running list; 0 when it does not fit. */
-u32 s_commandLengthInRun(const u8 *list, u32 offset, u16 opcode)
+/* The length of the command at the offset inside a list of runlen bytes; 0 when it does not fit. */
+u32 s_commandLengthIn(const u8 *list, u32 runlen, u32 offset, u16 opcode)
 {
 	if (opcode == AI_OPCODE_PRINT) {
-		for (u32 pos = offset + 2; pos < s_RunLen; pos++) {
+		for (u32 pos = offset + 2; pos < runlen; pos++) {
 			if (list[pos] == '\0') {
 				return pos - offset + 1;
 			}
@@ -134,7 +153,13 @@ u32 s_commandLengthInRun(const u8 *list, u32 offset, u16 opcode)
 		return 0;
 	}
 	const u32 len = opcode < AI_OPCODE_COUNT ? s_Lengths[opcode] : 1;
-	return len <= s_RunLen - offset ? len : 0;
+	return len <= runlen - offset ? len : 0;
+}
+
+/* The same inside the running list. */
+u32 s_commandLengthInRun(const u8 *list, u32 offset, u16 opcode)
+{
+	return s_commandLengthIn(list, s_RunLen, offset, opcode);
 }
 
 } // namespace
@@ -143,14 +168,58 @@ extern "C" {
 
 u32 chraiRunLength(void)
 {
-	if (g_Vars.ailist != s_RunList) {
+	if (__builtin_expect(g_Vars.ailist != s_RunList || s_RunGeneration != g_ChraiListsGeneration, 0)) {
+		if (s_RunGeneration != g_ChraiListsGeneration) {
+			s_RunGeneration = g_ChraiListsGeneration;
+			memset(s_LabelCache, 0, sizeof(s_LabelCache));
+		}
 		s_RunList = g_Vars.ailist;
 		s_RunLen = chraiGetValidatedLength(s_RunList);
 	}
 	return s_RunLen;
 }
 
+namespace {
+
+/* The label search when its answer is not kept yet (or the run's list or the registrations changed): walked,
+ * then kept. */
+__attribute__((noinline)) u32 s_goToLabelWalked(u32 aioffset, u8 label)
+{
+	const u8 *list = g_Vars.ailist;
+	const u32 len = chraiRunLength();
+	if (aioffset + 2 > len) {
+		return 0;
+	}
+	const u32 key = aioffset << 8 | label;
+	LabelHit &hit = s_LabelCache[s_labelSlot(list, key)];
+	if (hit.list == list && hit.key == key) {
+		return hit.to;
+	}
+	const u32 to = chraiFindLabelInRun(aioffset, label);
+	hit = LabelHit{list, key, to};
+	return to;
+}
+
+} // namespace
+
 u32 chraiGoToLabelInRun(u32 aioffset, u8 label)
+{
+	// The kept answer, read without a call while the run's list and the registrations are those it was found in.
+	const u8 *list = g_Vars.ailist;
+	if (list == s_RunList && s_RunGeneration == g_ChraiListsGeneration) {
+		if (aioffset + 2 > s_RunLen) {
+			return 0;
+		}
+		const u32 key = aioffset << 8 | label;
+		const LabelHit &hit = s_LabelCache[s_labelSlot(list, key)];
+		if (hit.list == list && hit.key == key) {
+			return hit.to;
+		}
+	}
+	return s_goToLabelWalked(aioffset, label);
+}
+
+u32 chraiFindLabelInRun(u32 aioffset, u8 label)
 {
 	const u8 *list = g_Vars.ailist;
 	const u32 len = chraiRunLength();
@@ -227,9 +296,15 @@ void chraiExecute(void *entity, s32 proptype)
 	}
 
 	u32 steps = 0;
+	const u8 *list = nullptr;
+	u32 len = 0, generation = 0;
 	while (g_Vars.ailist) {
-		const u8 *list = g_Vars.ailist;
-		const u32 len = chraiRunLength();
+		// The running list's length, found again only once a command switched list or changed the registrations.
+		if (__builtin_expect(g_Vars.ailist != list || g_ChraiListsGeneration != generation, 0)) {
+			list = g_Vars.ailist;
+			len = chraiRunLength();
+			generation = g_ChraiListsGeneration;
+		}
 		const u32 offset = g_Vars.aioffset;
 		if (!len) {
 			s_warnOnce(s_WarnedUnknown, list, "list not registered -- not run", offset);
@@ -254,7 +329,7 @@ void chraiExecute(void *entity, s32 proptype)
 			g_Vars.aioffset = offset + 1;
 			continue;
 		}
-		if (!s_commandLengthInRun(list, offset, opcode)) {
+		if (!s_commandLengthIn(list, len, offset, opcode)) {
 			s_warnOnce(s_WarnedOutside, list, "command runs past the list -- run stopped", offset);
 			return;
 		}

@@ -81,6 +81,7 @@ u8 *s_register(u8 *list, u32 available, s32 id, bool global)
 	if (!list) {
 		return nullptr;
 	}
+	g_ChraiListsGeneration++;
 	auto &registry = s_registry();
 	if (list == s_IdleList) {
 		return list;
@@ -98,6 +99,7 @@ u8 *s_register(u8 *list, u32 available, s32 id, bool global)
 
 void s_forget(bool global)
 {
+	g_ChraiListsGeneration++;
 	auto &registry = s_registry();
 	for (auto it = registry.begin(); it != registry.end();) {
 		it = it->second.global == global ? registry.erase(it) : std::next(it);
@@ -120,6 +122,7 @@ ailist g_GlobalAilists[AI_NUM_GLOBAL_LISTS + 1] = {{s_GlobalList0, 0}, {s_Global
 	{s_GlobalList43, 43}, {s_GlobalList44, 44}, {s_GlobalList45, 45}, {nullptr, 0}};
 s32 g_NumGlobalAilists = AI_NUM_GLOBAL_LISTS;
 s32 g_NumLvAilists;
+u32 g_ChraiListsGeneration;
 
 u8 *chraiGetIdleList(void)
 {
@@ -136,6 +139,7 @@ void chraiInitGlobalLists(void)
 		memcpy(s_GlobalSizes, s_BuiltinSizes, sizeof(s_BuiltinSizes));
 		s_GlobalSizesSet = true;
 	}
+	g_ChraiListsGeneration++;
 	s_registry()[s_IdleList] = {sizeof(s_IdleList), true};
 	for (s32 i = 0; i < AI_NUM_GLOBAL_LISTS && g_GlobalAilists[i].list; i++) {
 		g_GlobalAilists[i].list = s_register(g_GlobalAilists[i].list, s_GlobalSizes[i], g_GlobalAilists[i].id, true);

@@ -35,6 +35,18 @@ constexpr s32 CHUNK_NEXT = 7;
 s32 s_RoomGetPropsOverflowLoggedFrame = -1;
 s32 s_ChunkPoolFullLoggedFrame = -1;
 
+/* Where the search for a free chunk starts in the pool at s_FreeHintPool: every chunk below it is in use, so
+ * the search finds the lowest free chunk, as one from the start does, without walking the chunks of every
+ * registered prop (each prop moving between rooms frees and takes a chunk every tick). Frees lower it; a pool
+ * emptied in place (its first chunk free) is searched from the start. */
+s32 s_FreeHint = 0;
+const roomproplistchunk *s_FreeHintPool = nullptr;
+
+void s_noteChunkFreed(s32 chunkindex)
+{
+	s_FreeHint = std::min(s_FreeHint, chunkindex);
+}
+
 /* roomGetProps lists each prop once: a prop is in the output when its stamp is the call's. Same answer as
  * searching the output, without the search growing with the square of a busy room. */
 std::vector<u32> s_ListedStamp;
@@ -89,6 +101,9 @@ void varsResetRoomProps(void)
 		g_RoomPropListChunkIndexes[i] = -1;
 	}
 
+	s_FreeHint = 0;
+	s_FreeHintPool = g_RoomPropListChunks;
+
 	for (s32 i = 0; i < ROOMPROPLIST_NUMCHUNKS; i++) {
 		g_RoomPropListChunks[i].propnums[0] = CHUNK_FREE;
 
@@ -114,12 +129,21 @@ s32 propTryAddToChunk(s16 propnum, s32 chunkindex)
 
 s32 roomAllocatePropListChunk(s32 room, s32 prevchunkindex)
 {
-	for (s32 i = 0; i < ROOMPROPLIST_NUMCHUNKS; i++) {
+	const bool hinted = s_FreeHintPool == g_RoomPropListChunks && g_RoomPropListChunks[0].propnums[0] != CHUNK_FREE;
+	const s32 start = hinted ? std::min(s_FreeHint, (s32)ROOMPROPLIST_NUMCHUNKS) : 0;
+	s_FreeHintPool = g_RoomPropListChunks;
+
+	// From the hint on, then (should a chunk below it have been freed elsewhere) the chunks below it.
+	for (s32 k = 0; k < ROOMPROPLIST_NUMCHUNKS; k++) {
+		const s32 i = start + k < ROOMPROPLIST_NUMCHUNKS ? start + k : start + k - ROOMPROPLIST_NUMCHUNKS;
 		roomproplistchunk *chunk = &g_RoomPropListChunks[i];
 
 		if (chunk->propnums[0] != CHUNK_FREE) {
 			continue;
 		}
+
+		// A free chunk below the hint means chunks were freed elsewhere: the next search starts from the start.
+		s_FreeHint = i >= start ? i + 1 : 0;
 
 		for (s32 j = 0; j < 8; j++) {
 			chunk->propnums[j] = -1;
@@ -203,6 +227,7 @@ void propDeregisterRoom(prop *prop, s16 room)
 
 		if (!populated) {
 			chunk->propnums[0] = CHUNK_FREE;
+			s_noteChunkFreed(c);
 
 			if (prev < 0) {
 				g_RoomPropListChunkIndexes[room] = (s16)next;
@@ -382,6 +407,7 @@ void propsDefragRoomProps(void)
 					const s32 after = succ->propnums[CHUNK_NEXT];
 
 					succ->propnums[0] = CHUNK_FREE;
+					s_noteChunkFreed(next);
 					chunk->propnums[CHUNK_NEXT] = (s16)after;
 					next = after;
 

@@ -600,10 +600,11 @@ f32 bgCalculatePortalSurfaceArea(s32 portalnum)
 	return area;
 }
 
-void bgCalculatePortalBbox(s32 portalnum, coord *bbmin, coord *bbmax)
+/* The box of a portal's vertices. Compared in line, and inlined into the entered-rooms walk (a moving character
+ * asks it for every portal of its rooms every tick): a NaN coordinate is passed over as fminf and fmaxf pass it
+ * over, and the bounds never become NaN. */
+static inline void bgPortalVerticesBbox(const portalvertices *pv, coord *bbmin, coord *bbmax)
 {
-	const portalvertices *pv = bgGetPortalVertices(portalnum);
-
 	for (s32 a = 0; a < 3; a++) {
 		bbmin->f[a] = BG_FMAX;
 		bbmax->f[a] = -BG_FMAX;
@@ -611,10 +612,16 @@ void bgCalculatePortalBbox(s32 portalnum, coord *bbmin, coord *bbmax)
 
 	for (s32 i = 0; pv && i < pv->count; i++) {
 		for (s32 a = 0; a < 3; a++) {
-			bbmin->f[a] = fminf(bbmin->f[a], pv->vertices[i].f[a]);
-			bbmax->f[a] = fmaxf(bbmax->f[a], pv->vertices[i].f[a]);
+			const f32 v = pv->vertices[i].f[a];
+			bbmin->f[a] = v < bbmin->f[a] ? v : bbmin->f[a];
+			bbmax->f[a] = v > bbmax->f[a] ? v : bbmax->f[a];
 		}
 	}
+}
+
+void bgCalculatePortalBbox(s32 portalnum, coord *bbmin, coord *bbmax)
+{
+	bgPortalVerticesBbox(bgGetPortalVertices(portalnum), bbmin, bbmax);
 }
 
 s32 bgIsBboxOverlapping(const coord *portalbbmin, const coord *portalbbmax, const coord *propbbmin,
@@ -1013,7 +1020,7 @@ void bgFindEnteredRooms(const coord *bbmin, const coord *bbmax, RoomNum *rooms, 
 			}
 
 			coord pmin, pmax;
-			bgCalculatePortalBbox(p, &pmin, &pmax);
+			bgPortalVerticesBbox((const portalvertices *)((u8 *)g_BgPortals + bp->verticesoffset), &pmin, &pmax);
 
 			if (!bgIsBboxOverlapping(&pmin, &pmax, bbmin, bbmax)) {
 				continue;

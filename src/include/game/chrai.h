@@ -60,6 +60,9 @@ void chraiForgetStageLists(void);
 void chraiRegisterStageLists(ailist *rows, s32 count, const u8 *blockend);
 /* The validated length of a registered list, 0 for an address that is not registered. */
 u32 chraiGetValidatedLength(const u8 *list);
+/* Rises with every registration and every forgetting of lists: what was found in a list (its length, its label
+ * targets) holds while the value is unchanged. */
+extern u32 g_ChraiListsGeneration;
 /* Checks the built-in global lists (once; later calls do nothing). */
 void chraiInitGlobalLists(void);
 /* Installs a table of global lists in place of the built-in one: rows of (list, id), checked and registered
@@ -79,8 +82,10 @@ extern aicommand g_CommandPointers[481];
 /* Runs the AI list of one owner for this tick: proptype 3 a chrdata, 1 an object (trucks, helis, hovercars and
  * choppers run lists). */
 void chraiExecute(void *entity, s32 proptype);
-/* The label search bounded by the running list's validated length. */
+/* The label search bounded by the running list's validated length (answers found before are kept). */
 u32 chraiGoToLabelInRun(u32 aioffset, u8 label);
+/* The same search walked through the list every time. */
+u32 chraiFindLabelInRun(u32 aioffset, u8 label);
 /* The end of the running list (its validated length). */
 u32 chraiRunLength(void);
 /* Stand-in handler of the commands built later: advances by the command's length, logs once per opcode. */

@@ -2,7 +2,8 @@
 // entries bound to the ROM, the highest pool index winning, bounds and
 // counters, rebuilds after ClearMods, custom animation rows, music tracks,
 // sound 0 and songs claiming no sound number, the sound ids through every
-// change of the registry, and the override getters under the source policy.
+// change of the registry, the answers read from the tables against those read
+// from the entries, and the override getters under the source policy.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -263,6 +264,79 @@ TEST_F(CatalogIntercept, SoundIdsAnswerAsTheResolvedEntryThroughEveryChange)
 	EXPECT_NE(before, once);
 	catalogResolveSound(0x51);
 	EXPECT_NE(once, stats());
+}
+
+TEST_F(CatalogIntercept, ResolvesAnswerAlikeFromTheTablesAndFromTheEntries)
+{
+	// A mod texture with a file, a bundled texture bound to the ROM, a mod file claim with a file.
+	assetCatalogRegisterTexture("mod:tex30", 30, 8, 8, 0, "mods/a/tex30.png");
+	asset_entry *rom = assetCatalogRegisterTexture("base:tex31", 31, 8, 8, 0, "");
+	rom->bundled = 1;
+	catalogSetPrimaryRomFilenum(rom, 901);
+	asset_entry *file = assetCatalogRegister("mod:file12", ASSET_MODEL);
+	file->source_filenum = 12;
+	catalogSetPrimaryFile(file, "mods/a/file12.qvmdl");
+	catalogLoadInit();
+
+	struct Query {
+		const char *what;
+		CatalogResolveResult (*resolve)(s32);
+		s32 num;
+	};
+	const Query queries[] = {
+		{ "mod texture", catalogResolveTexture, 30 },
+		{ "texture bound to the ROM", catalogResolveTexture, 31 },
+		{ "unclaimed texture", catalogResolveTexture, 32 },
+		{ "mod file", catalogResolveFile, 12 },
+		{ "unclaimed file", catalogResolveFile, 13 },
+		{ "file out of range", catalogResolveFile, 2048 },
+	};
+	// As the tables answer them: the registry unchanged since the build, the source policy off.
+	std::vector<CatalogResolveResult> indexed;
+	for (const Query &q : queries) {
+		indexed.push_back(q.resolve(q.num));
+	}
+	EXPECT_STREQ("mods/a/tex30.png", indexed[0].path);
+	EXPECT_EQ(1, indexed[1].catalog_id);
+	EXPECT_EQ(nullptr, indexed[1].path);
+	EXPECT_STREQ("mods/a/file12.qvmdl", indexed[3].path);
+
+	// Every other state reads the entries again; each answers as indexed, except the policy's block of the
+	// claimant bound to the ROM when the policy names its type.
+	struct State {
+		const char *what;
+		bool stale;
+		s32 policy;
+		s32 blockedQuery;
+	};
+	const State states[] = {
+		{ "registry changed since the build", true, 0, -1 },
+		{ "policy on another type", false, ASSET_AUDIO, -1 },
+		{ "policy on another type, registry changed", true, ASSET_AUDIO, -1 },
+		{ "policy on the textures", false, ASSET_TEXTURE, 1 },
+		{ "policy on the textures, registry changed", true, ASSET_TEXTURE, 1 },
+		{ "rebuilt, policy off", false, 0, -1 },
+	};
+	s32 unrelated = 0;
+	for (const State &st : states) {
+		SCOPED_TRACE(st.what);
+		assetSourceDebugSetOnlyType(0);
+		catalogLoadInit();
+		if (st.stale) {
+			// A registration claiming nothing: the tables still hold, but no longer prove it.
+			assetCatalogRegister(("mod:unrelated" + std::to_string(unrelated++)).c_str(), ASSET_MODEL);
+		}
+		assetSourceDebugSetOnlyType(st.policy);
+		for (size_t i = 0; i < std::size(queries); i++) {
+			SCOPED_TRACE(queries[i].what);
+			const CatalogResolveResult r = queries[i].resolve(queries[i].num);
+			EXPECT_EQ(indexed[i].catalog_id, r.catalog_id);
+			EXPECT_STREQ(indexed[i].path, r.path);
+			EXPECT_EQ(indexed[i].is_mod_override, r.is_mod_override);
+			EXPECT_EQ((s32)i == st.blockedQuery ? 1 : 0, r.source_only_blocked);
+		}
+	}
+	assetSourceDebugSetOnlyType(0);
 }
 
 TEST_F(CatalogIntercept, OverrideGetterStopsUnderTheSourcePolicy)

@@ -7,8 +7,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -310,6 +312,61 @@ TEST_F(AiRun, LabelSearchFindsTheFirstLabelAfterTheJumpOrRestarts)
 	run(guard); // label 2, +100, goto-next 2: none after it, so back to 0, +1, yield
 	EXPECT_EQ(guard->morale, 102);
 	EXPECT_EQ(guard->aioffset, 12);
+}
+
+TEST_F(AiRun, LabelSearchesAnswerAsTheWalkThroughEveryRegistration)
+{
+	// Two lists of one buffer, registered in turn at the same address: labels 1 to 3 in other places, a print
+	// (its own length), flag operands holding the bytes of a label 7 command, and the end.
+	AiListBuilder first, second;
+	first.label(1)
+			.cmd(0x009b, {b32(0x00020700), b8(0)})
+			.print("go")
+			.label(2)
+			.cmd(0x0085, {b8(3)})
+			.label(1)
+			.yield()
+			.label(3)
+			.end();
+	second.cmd(0x0085, {b8(1)})
+			.label(3)
+			.print("stay here")
+			.label(2)
+			.cmd(0x009c, {b32(0x02010000), b8(1)})
+			.label(1)
+			.end();
+	std::vector<u8> buffer(std::max(first.size(), second.size()) + 8, 0xff);
+	const u8 labels[] = {0, 1, 2, 3, 7};
+
+	// Every start (between commands and inside them) and label, asked twice: the kept answer is the walk's.
+	const auto compare = [&](const AiListBuilder &list, const char *what) {
+		SCOPED_TRACE(what);
+		std::copy(list.bytes.begin(), list.bytes.end(), buffer.begin());
+		ASSERT_EQ(buffer.data(), chraiRegisterList(buffer.data(), list.size(), 1030));
+		g_Vars.ailist = buffer.data();
+		EXPECT_EQ(list.size(), chraiRunLength());
+		s32 found = 0;
+		for (u32 start = 0; start < list.size() + 2; start++) {
+			for (u8 label : labels) {
+				const u32 walked = chraiFindLabelInRun(start, label);
+				EXPECT_EQ(walked, chraiGoToLabelInRun(start, label)) << "start " << start << " label " << (int)label;
+				EXPECT_EQ(walked, chraiGoToLabelInRun(start, label)) << "again: start " << start << " label " << (int)label;
+				found += walked != 0;
+			}
+		}
+		EXPECT_GT(found, 0);
+	};
+	compare(first, "the first list");
+	compare(second, "the second list in its place");
+	// The first list's own answers, kept from the first round, hold for it again once it is registered again.
+	compare(first, "the first list again");
+
+	// Forgotten (the stage's lists dropped, as at a stage change): nothing is found, kept or not.
+	chraiForgetStageLists();
+	g_Vars.ailist = buffer.data();
+	EXPECT_EQ(0u, chraiRunLength());
+	EXPECT_EQ(0u, chraiGoToLabelInRun(0, 1));
+	g_Vars.ailist = nullptr;
 }
 
 // [SECTION] control commands

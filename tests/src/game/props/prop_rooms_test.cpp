@@ -1,6 +1,7 @@
 // The rooms of props: chunked per-room lists, registration cuts, listing, compaction and room list helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "game/prop.h"
@@ -158,6 +159,85 @@ TEST(PropRooms, AFullChunkPoolDropsTheRegistrationWithOneWarning)
 	EXPECT_EQ(log.count("PROP.ROOMS: chunk pool full, registration dropped"), 1u);
 	EXPECT_EQ(propsIn({256}), std::vector<s16>{(s16)propGetIndex(p)});
 	EXPECT_EQ(propsIn({257}), std::vector<s16>{});
+}
+
+TEST(PropRooms, FreeChunksAreTakenAsASearchFromTheFirstChunkTakesThem)
+{
+	// The same moves, frees and compactions twice: as the rooms code runs them, and with the pool moved to a
+	// fresh copy before every step, so that no search for a free chunk can start past the first one. The pools
+	// are the same after every step, through a pool emptied in place (as fixtures do) half way.
+	struct Pool {
+		std::vector<s16> chunks, heads;
+		bool operator==(const Pool &o) const { return chunks == o.chunks && heads == o.heads; }
+	};
+	const auto snapshot = [] {
+		Pool pool;
+		for (s32 c = 0; c < ROOMPROPLIST_NUMCHUNKS; c++) {
+			pool.chunks.insert(pool.chunks.end(), g_RoomPropListChunks[c].propnums, g_RoomPropListChunks[c].propnums + 8);
+		}
+		pool.heads.assign(g_RoomPropListChunkIndexes, g_RoomPropListChunkIndexes + g_Vars.roomcount);
+		return pool;
+	};
+	constexpr s32 kRooms = 12, kProps = 40, kSteps = 600;
+	const auto run = [&](bool fresh) {
+		PropHarness h(kRooms, kProps + 4);
+		std::vector<prop *> ps;
+		for (s32 i = 0; i < kProps; i++) {
+			ps.push_back(h.spawnObj({(s16)(1 + i % (kRooms - 1))}));
+		}
+		roomproplistchunk *const own = g_RoomPropListChunks;
+		std::vector<roomproplistchunk> copies[2];
+		std::vector<Pool> pools;
+		u32 seed = 12345;
+		const auto next = [&](u32 n) {
+			seed = seed * 1103515245u + 12345u;
+			return (seed >> 16) % n;
+		};
+		for (s32 step = 0; step < kSteps; step++) {
+			if (fresh) {
+				std::vector<roomproplistchunk> &copy = copies[step & 1];
+				copy.assign(g_RoomPropListChunks, g_RoomPropListChunks + ROOMPROPLIST_NUMCHUNKS);
+				g_RoomPropListChunks = copy.data();
+			}
+			if (step == kSteps / 2) {
+				for (s32 c = 0; c < ROOMPROPLIST_NUMCHUNKS; c++) {
+					g_RoomPropListChunks[c].propnums[0] = -2;
+				}
+				std::fill(g_RoomPropListChunkIndexes, g_RoomPropListChunkIndexes + g_Vars.roomcount, (s16)-1);
+				for (prop *p : ps) {
+					p->rooms[0] = -1;
+				}
+			} else if (step % 50 == 49) {
+				propsDefragRoomProps();
+			} else {
+				std::vector<s16> rooms;
+				for (u32 k = 0, n = 1 + next(3); k < n; k++) {
+					rooms.push_back((s16)(1 + next(kRooms - 1)));
+				}
+				h.move(ps[next(kProps)], rooms);
+			}
+			pools.push_back(snapshot());
+		}
+		EXPECT_EQ(h.checkInvariants(), "");
+		if (fresh) {
+			std::copy(g_RoomPropListChunks, g_RoomPropListChunks + ROOMPROPLIST_NUMCHUNKS, own);
+			g_RoomPropListChunks = own;
+		}
+		return pools;
+	};
+	const std::vector<Pool> kept = run(false), searched = run(true);
+	ASSERT_EQ(kept.size(), searched.size());
+	s32 differing = 0;
+	for (size_t i = 0; i < kept.size(); i++) {
+		differing += !(kept[i] == searched[i]);
+	}
+	EXPECT_EQ(differing, 0);
+	// The steps took chunks beyond the first few: the search had somewhere to start.
+	s32 used = 0;
+	for (s32 c = 0; c < ROOMPROPLIST_NUMCHUNKS; c++) {
+		used += kept[kSteps / 2 - 1].chunks[(size_t)c * 8] != -2;
+	}
+	EXPECT_GT(used, 8);
 }
 
 TEST(PropRooms, RoomListHelpersKeepTheirLimits)

@@ -8,9 +8,11 @@
 
 #include <math.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "game/stagetable.h"
 #include "log_fixture.h"
@@ -256,6 +258,51 @@ TEST(BgTables, PortalStateBoundsAndOverlap)
 	const coord touch0 = C(10, 0, 0), touch1 = C(20, 10, 10), off0 = C(10.5f, 0, 0), off1 = C(20, 10, 10);
 	EXPECT_EQ(bgIsBboxOverlapping(&a0, &a1, &touch0, &touch1), 1) << "touching boxes overlap";
 	EXPECT_EQ(bgIsBboxOverlapping(&a0, &a1, &off0, &off1), 0);
+}
+
+TEST(BgTables, PortalBoxesAnswerAsFminfAndFmaxfOverTheVertices)
+{
+	StageWorldEnv env;
+	portalvertices *pv = bgGetPortalVertices(0);
+	ASSERT_NE(pv, nullptr);
+	ASSERT_GE(pv->count, 3);
+	const s32 room = g_BgPortals[0].roomnum1;
+	const f32 inf = INFINITY, nan = NAN;
+	// Signed zeros (ties keep the bound found first), NaN coordinates (passed over), infinities.
+	const std::vector<std::vector<coord>> cases = {
+		{C(0.0f, -0.0f, 5), C(-0.0f, 0.0f, 5), C(0.0f, 0.0f, -0.0f)},
+		{C(nan, 1, 2), C(3, nan, 4), C(5, 6, nan)},
+		{C(nan, nan, nan), C(nan, nan, nan), C(nan, nan, nan)},
+		{C(-inf, 0, inf), C(1e30f, -1e30f, 0), C(2, 2, 2)},
+	};
+	for (size_t k = 0; k < cases.size(); k++) {
+		SCOPED_TRACE(k);
+		pv->count = (u8)cases[k].size();
+		coord want0 = C(3.4028235e38f, 3.4028235e38f, 3.4028235e38f), want1 = C(-3.4028235e38f, -3.4028235e38f,
+				-3.4028235e38f);
+		for (size_t i = 0; i < cases[k].size(); i++) {
+			pv->vertices[i] = cases[k][i];
+			for (s32 a = 0; a < 3; a++) {
+				want0.f[a] = fminf(want0.f[a], cases[k][i].f[a]);
+				want1.f[a] = fmaxf(want1.f[a], cases[k][i].f[a]);
+			}
+		}
+		coord mn, mx;
+		bgCalculatePortalBbox(0, &mn, &mx);
+		EXPECT_EQ(0, memcmp(&want0, &mn, sizeof(coord)));
+		EXPECT_EQ(0, memcmp(&want1, &mx, sizeof(coord)));
+		// The entered-rooms walk takes the same box: a box touching it enters the portal's other room.
+		if (!isnan(want0.x) && !isnan(want0.y) && !isnan(want0.z) && want0.x <= want1.x && want0.y <= want1.y
+				&& want0.z <= want1.z) {
+			RoomNum rooms[8] = {(RoomNum)room, -1};
+			bgFindEnteredRooms(&want1, &want1, rooms, 7, 0);
+			bool entered = false;
+			for (s32 i = 1; i < 8 && rooms[i] >= 0; i++) {
+				entered |= rooms[i] == g_BgPortals[0].roomnum2;
+			}
+			EXPECT_TRUE(entered);
+		}
+	}
 }
 
 TEST(BgTables, StageRowsTakeTheFirstMatchAndScaleTheWorld)
