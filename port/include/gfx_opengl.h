@@ -31,8 +31,8 @@ const char *gfx_opengl_glsl_version(void);
 
 /* Runs fn with the GL context current on the calling thread: while the
  * render thread runs, after everything recorded so far has been drawn (the
- * main thread waits); otherwise at once. Read-backs, the GUI's and the
- * scene's own GL work go through it. */
+ * main thread waits); otherwise at once. Read-backs and the set-up and
+ * release of the GUI's and the scene's GL objects go through it. */
 void gfxGlRunWithContext(void (*fn)(void *user), void *user);
 /* Whether the GL work of this thread is recorded for the render thread
  * rather than done at once. */

@@ -16,8 +16,10 @@
  * ahead. Answers the interpreter needs at once come from the main thread's
  * own record (the program table's inputs come from the combiner, the clip
  * parameters from the framebuffer calls, texture names from a supply
- * generated in advance); anything else that needs the context (read-backs
- * and captures, new framebuffers, the GUI's and the scene's own GL work)
+ * generated in advance). The GUI's and the stage scene's own draws are
+ * recorded as calls the render thread makes in order (gfxGlRecordCall), with
+ * their data copied. Anything else that needs the context (read-backs and
+ * captures, new framebuffers, the GUI's and the scene's set-up and release)
  * runs inside gfxGlRunWithContext: the main thread hands over what it
  * recorded, waits until the render thread has drawn it and released the
  * context, and makes it current itself for the call.

@@ -118,6 +118,28 @@ bool s_matrix(const float *pos, const float *look, const float *up, float fovy, 
 
 // [SECTION] shader and upload
 
+/* The program's uniform locations, looked up once when it is linked rather
+ * than on every draw. */
+struct Uniforms {
+	GLuint program = 0;
+	GLint vp = -1, tex = -1, tex2 = -1, has2 = -1, primary = -1, secondary = -1;
+};
+Uniforms s_uniforms;
+
+const Uniforms &s_uniformsOf(GLuint program)
+{
+	if (s_uniforms.program != program) {
+		s_uniforms.program = program;
+		s_uniforms.vp = glGetUniformLocation(program, "u_VP");
+		s_uniforms.tex = glGetUniformLocation(program, "u_Tex");
+		s_uniforms.tex2 = glGetUniformLocation(program, "u_Tex2");
+		s_uniforms.has2 = glGetUniformLocation(program, "u_HasTex2");
+		s_uniforms.primary = glGetUniformLocation(program, "u_PrimaryTexcoord");
+		s_uniforms.secondary = glGetUniformLocation(program, "u_SecondaryTexcoord");
+	}
+	return s_uniforms;
+}
+
 bool s_coreOrEs()
 {
 	const char *v = gfx_opengl_glsl_version();
@@ -218,6 +240,7 @@ bool s_buildShader(Scene &s)
 		return false;
 	}
 	s.shader = p;
+	s_uniformsOf(p);
 	return true;
 }
 
@@ -287,13 +310,14 @@ void s_upload(Scene &s)
 
 // [SECTION] drawing
 
-void s_probe(Scene &s)
+/* The once-only line of where the scene's vertices land under m, the scene's
+ * own camera matrix when the draw was asked for. */
+void s_probe(Scene &s, const float *m)
 {
 	if (s.logged_transform) {
 		return;
 	}
 	s.logged_transform = true;
-	const float *m = s.view_projection;
 	float wmin = FLT_MAX, wmax = -FLT_MAX, x0 = FLT_MAX, x1 = -FLT_MAX, y0 = FLT_MAX, y1 = -FLT_MAX, z0 = FLT_MAX,
 		  z1 = -FLT_MAX;
 	unsigned inxy = 0, inxyz = 0, finite = 0, nonfinite = 0, positive = 0;
@@ -387,12 +411,8 @@ void s_draw(Scene &s, const float *vp, const int *viewport)
 	// drawn with it would take their place in front of the walls.
 	glDisable(GL_POLYGON_OFFSET_FILL);
 	glUseProgram(s.shader);
-	const GLint uVP = glGetUniformLocation(s.shader, "u_VP");
-	const GLint uTex = glGetUniformLocation(s.shader, "u_Tex");
-	const GLint uTex2 = glGetUniformLocation(s.shader, "u_Tex2");
-	const GLint uHas2 = glGetUniformLocation(s.shader, "u_HasTex2");
-	const GLint uPri = glGetUniformLocation(s.shader, "u_PrimaryTexcoord");
-	const GLint uSec = glGetUniformLocation(s.shader, "u_SecondaryTexcoord");
+	const Uniforms &u = s_uniformsOf(s.shader);
+	const GLint uVP = u.vp, uTex = u.tex, uTex2 = u.tex2, uHas2 = u.has2, uPri = u.primary, uSec = u.secondary;
 	glUniformMatrix4fv(uVP, 1, GL_FALSE, vp);
 	glUniform1i(uTex, 0);
 	glUniform1i(uTex2, 1);
@@ -467,6 +487,9 @@ void s_release(Scene &s)
 	if (glDeleteBuffers && s.vbo) glDeleteBuffers(1, &s.vbo);
 	if (glDeleteVertexArrays && s.vao) glDeleteVertexArrays(1, &s.vao);
 	if (glDeleteProgram && s.shader) glDeleteProgram(s.shader);
+	if (s_uniforms.program == s.shader) {
+		s_uniforms = Uniforms(); // a later program may be given the same name
+	}
 	if (glDeleteTextures && s.white_tex) glDeleteTextures(1, &s.white_tex);
 	for (qvscene::Image &img : s.images) {
 		if (glDeleteTextures && img.gl) {
@@ -474,6 +497,46 @@ void s_release(Scene &s)
 		}
 	}
 	qvscene::releaseImagePixels(s);
+}
+
+/* One scene draw of a frame, with what it needs from the main thread copied
+ * when it is asked for: while the render thread runs, it draws in order with
+ * the recorded frame, so the main thread never waits for the context. */
+struct SceneDraw {
+	float vp[16];
+	float camera[16]; /* the scene's own camera matrix, for the probe line */
+	int viewport[4];
+	bool has_viewport;
+};
+
+void s_drawRecorded(void *user)
+{
+	const SceneDraw *d = (const SceneDraw *)user;
+	Scene &s = g_scene;
+	if (!s_ready(s)) {
+		return;
+	}
+	s_probe(s, d->camera);
+	s_draw(s, d->vp, d->has_viewport ? d->viewport : nullptr);
+}
+
+void s_freeDraw(void *user)
+{
+	delete (SceneDraw *)user;
+}
+
+/* The scene's GL objects and tables are only replaced after every recorded
+ * draw has run (deactivation takes the context), so a draw may read them. */
+void s_submit(const Scene &s, const float *vp, const int *viewport)
+{
+	SceneDraw *d = new SceneDraw;
+	memcpy(d->vp, vp, sizeof(d->vp));
+	memcpy(d->camera, s.view_projection, sizeof(d->camera));
+	d->has_viewport = viewport != nullptr;
+	if (viewport) {
+		memcpy(d->viewport, viewport, sizeof(d->viewport));
+	}
+	gfxGlRecordCall(s_drawRecorded, d, s_freeDraw);
 }
 
 } // namespace
@@ -584,14 +647,8 @@ void scenarioSceneRendererRender(int width, int height)
 		return;
 	}
 	// The scene calls GL itself, after what the renderer recorded so far.
-	gfxGlWithContext([&] {
-		if (!s_ready(s)) {
-			return;
-		}
-		s_probe(s);
-		const int viewport[4] = {0, 0, width, height};
-		s_draw(s, s.view_projection, viewport);
-	});
+	const int viewport[4] = {0, 0, width, height};
+	s_submit(s, s.view_projection, viewport);
 }
 
 void scenarioSceneRendererRenderView(const float *view_projection)
@@ -600,13 +657,7 @@ void scenarioSceneRendererRenderView(const float *view_projection)
 	if (!view_projection || !s.active || s.vertices.empty()) {
 		return;
 	}
-	gfxGlWithContext([&] {
-		if (!s_ready(s)) {
-			return;
-		}
-		s_probe(s);
-		s_draw(s, view_projection, nullptr);
-	});
+	s_submit(s, view_projection, nullptr);
 }
 
 } // extern "C"

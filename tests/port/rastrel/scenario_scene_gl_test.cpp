@@ -5,7 +5,7 @@
  * cut-out and opaque half-alpha; the OpenGL state seen after a draw is the
  * state before it, and a depth offset left on by the display list's decals
  * does not move the scene's depths; camera and activation rules with their
- * once-only lines.
+ * once-only lines; the same pictures through the program's render thread.
  */
 #include <math.h>
 #include <stdlib.h>
@@ -250,6 +250,87 @@ TEST_F(SceneGl, EachViewCommandDrawsItsOwnCameraInItsHalf)
 	const GlPixel edgeA = f.at(126, 128), edgeB = f.at(130, 128);
 	EXPECT_FALSE(edgeA.g > 200 && edgeA.r < 40) << "green never in the left half";
 	EXPECT_FALSE(edgeB.r > 200 && edgeB.g < 40) << "red never in the right half";
+}
+
+/* The program's window draws on a render thread that replays what the main thread recorded; the scene's draws
+ * are recorded with the rest of the frame, their matrices copied, the upload made by the thread. Each case is drawn
+ * both ways from a fresh activation and must come out the same to the byte, each once-only line written once; a
+ * scene replaced while the thread runs (its draws still queued) draws as its successor does on the main thread. */
+TEST_F(SceneGl, ThroughTheRenderThreadTheSceneDrawsAsOnTheMainThread)
+{
+	struct Case {
+		const char *name;
+		bool split; // two views, each camera in its half
+		const char *before; // a scene drawn first and replaced, or null
+	};
+	const Case cases[] = {
+		{"quad_tex", false, nullptr},
+		{"secondary", false, nullptr},
+		{"alpha", false, nullptr},
+		{"colours", false, "quad_tex"},
+		{"two_mesh", true, nullptr},
+	};
+	static gfxsceneview viewA, viewB;
+	static Vp left, right;
+	left = gbi::viewport(64, 128, 64, 128);
+	right = gbi::viewport(64, 128, 192, 128);
+	const float posA[3] = {-0.5f, -0.5f, 1.0f}, posB[3] = {0.5f, 0.5f, 1.0f};
+	auto frames = [&](const char *name, bool split) {
+		EXPECT_EQ(scenarioSceneRendererActivate(name, path(name).c_str()), 1);
+		gbi::DisplayList dl = gfxGlBegin();
+		if (split) {
+			scenarioSceneRendererSetCameraFrame(posA, kLook, kUp, 60.0f, 0.5f, 0.1f, 100.0f);
+			EXPECT_EQ(scenarioSceneRendererFillView(&viewA), 1);
+			scenarioSceneRendererSetCameraFrame(posB, kLook, kUp, 60.0f, 0.5f, 0.1f, 100.0f);
+			EXPECT_EQ(scenarioSceneRendererFillView(&viewB), 1);
+			dl.viewportAt(&left)
+				.setScissor(0, 0, 0, 128 << 2, GFX_GL_SIZE << 2)
+				.clearDepth()
+				.raw((uintptr_t)GBI_DRAWSCENE_EXT << 24, (uintptr_t)&viewA)
+				.viewportAt(&right)
+				.setScissor(0, 128 << 2, 0, GFX_GL_SIZE << 2, GFX_GL_SIZE << 2)
+				.clearDepth()
+				.raw((uintptr_t)GBI_DRAWSCENE_EXT << 24, (uintptr_t)&viewB);
+		} else {
+			scenarioSceneRendererSetCameraFrame(kPos, kLook, kUp, 90.0f, 1.0f, 0.1f, 100.0f);
+			EXPECT_EQ(scenarioSceneRendererFillView(&viewA), 1);
+			dl.raw((uintptr_t)GBI_DRAWSCENE_EXT << 24, (uintptr_t)&viewA);
+		}
+		GlFrame f;
+		for (int frame = 0; frame < 3; frame++) {
+			gbi::DisplayList again = dl;
+			f = gfxGlRunFrame(again);
+		}
+		return f;
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		GlFrame expected, threaded;
+		for (bool thread : {false, true}) {
+			scenarioSceneRendererDeactivate();
+			gfxGlUseRenderThread(thread);
+			if (c.before) {
+				frames(c.before, false);
+			}
+			LogMark mark;
+			(thread ? threaded : expected) = frames(c.name, c.split);
+			gfxGlUseRenderThread(false);
+			const std::string rendered = std::string("SCENARIO.RENDER: rendered native source scene '") + c.name + "'";
+			const std::string probe = std::string("SCENARIO.RENDER.PROBE: scene='") + c.name + "'";
+			EXPECT_EQ(mark.matching(rendered.c_str()).size(), 1u) << thread;
+			EXPECT_EQ(mark.matching(probe.c_str()).size(), 1u) << thread;
+			EXPECT_EQ(mark.matching("GPU upload unavailable").size(), 0u) << thread;
+		}
+		ASSERT_EQ(expected.width, threaded.width);
+		ASSERT_EQ(expected.height, threaded.height);
+		size_t differ = 0, lit = 0;
+		for (size_t i = 0; i < expected.rgba.size(); i++) {
+			differ += expected.rgba[i] != threaded.rgba[i];
+			lit += (i % 4 != 3) && expected.rgba[i] > 100;
+		}
+		EXPECT_EQ(differ, 0u);
+		EXPECT_GT(lit, 1000u) << "the scene drew next to nothing";
+	}
 }
 
 TEST_F(SceneGl, ActivationKeepsRebuildsAndDeactivates)
