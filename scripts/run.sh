@@ -10,9 +10,14 @@
 # Without a ROM image there, the game starts as a try-out instead: the
 # project's fixture ROM tool writes its own synthetic image (nothing of any
 # original) into tryout/ (ignored by git, rebuilt when missing or when the
-# tool changed), and the game plays it with the default stage beside the
-# program. --no-tryout (or QV_NO_TRYOUT=1) keeps the plain behaviour: the
-# game starts on data/ and reports the missing ROM itself.
+# tool or its options changed), tests/fixtures/tryout_files.py writes the
+# try-out's gun into its data folder, a copy of the default stage that starts
+# with that gun (built into the data folder, where it takes the default
+# stage's place for the try-out alone) and, unless --savedir is given, a save
+# image with a ready agent "Tester" into its own save folder tryout/save/
+# (kept once there), and the game plays it. --no-tryout (or QV_NO_TRYOUT=1)
+# keeps the plain behaviour: the game starts on data/ and reports the
+# missing ROM itself.
 #
 # QV_RUN_BUILD_DIR=<build folder> runs the programs of an existing build
 # (one configured with the tests or with -DQV_FIXTURE_TOOL=ON) instead of
@@ -51,14 +56,60 @@ case " ${args[*]:-} " in
       if [ -z "${QV_RUN_BUILD_DIR:-}" ]; then
         cmake --build "$build" -j "$(nproc)" --target qv_romfixture_tool >&2
       fi
+      files=tests/fixtures/tryout_files.py
       mkdir -p tryout
-      # A new tool may write another image: its extracted data go with the old one.
-      if [ ! -f tryout/qv.ntsc-final.z64 ] || [ "$tool" -nt tryout/qv.ntsc-final.z64 ]; then
+      # The bare hand an unarmed player holds; a body with joints for the gun and the hat, a head, and the
+      # animations of walking, running, firing and dying; the try-out gun's model (file 1700) with its muzzle
+      # flash and cartridge cases; the menu's HUD piece; and the block font, whose digits make the HUD's counts
+      # readable.
+      options="--hand-model --body-model --body-joints --chr-anims --chr-run-anim --death-anims --attack-anims"
+      options+=" --gun-model 1700 --gun-flash --cart-models --hud-piece-model --block-font"
+      # A new tool or other options may write another image: its extracted data go with the old one.
+      if [ ! -f tryout/qv.ntsc-final.z64 ] || [ "$tool" -nt tryout/qv.ntsc-final.z64 ] \
+        || [ "$(cat tryout/image-options.txt 2>/dev/null)" != "$options" ]; then
         rm -rf tryout/data
-        # The bodies' hand model: the unarmed player's gun memory loads it.
-        "$tool" tryout/qv.ntsc-final.z64 --hand-model >/dev/null
+        # shellcheck disable=SC2086 # the options are words
+        "$tool" tryout/qv.ntsc-final.z64 $options >/dev/null
+        printf '%s\n' "$options" > tryout/image-options.txt
+      fi
+      # The try-out's gun: the data folder's first weapon (catalog slot 86).
+      weapons=tryout/data/ntsc-final/weapons
+      if [ ! -f "$weapons/tryout_gun.qvweapon" ] || [ "$files" -nt "$weapons/tryout_gun.qvweapon" ]; then
+        mkdir -p "$weapons"
+        python3 "$files" weapon "$weapons/tryout_gun.qvweapon" 1700
+      fi
+      # The stage that starts with it: the default stage's copy under the same id in the data folder, which the
+      # catalog takes before the package beside the program. Every other run keeps the default stage as it is.
+      stagepack="$build/bin/qv_stagepack"
+      package=tryout/data/ntsc-final/scenarios/qv_default_stage.qvscenario
+      stale=0
+      if [ ! -f "$package" ] || [ "$files" -nt "$package" ] || [ "$stagepack" -nt "$package" ]; then
+        stale=1
+      elif [ -n "$(find content/stages/default -newer "$package" -print -quit)" ]; then
+        stale=1
+      fi
+      if [ "$stale" = 1 ]; then
+        mkdir -p "$(dirname "$package")"
+        python3 "$files" stage content/stages/default tryout/stage
+        # Leak checking is the tests' business, as in the build's own call of the tool.
+        if ! ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$stagepack" tryout/stage "$package" \
+          >/dev/null; then
+          echo "run.sh: building the try-out's stage failed (errors above); the try-out starts unarmed" >&2
+          rm -f "$package"
+        fi
       fi
       base=(--basedir "$PWD/tryout")
+      # The try-out keeps its saves and settings in its own folder, which starts with a ready agent, "Tester".
+      case " ${args[*]:-} " in
+        *" --savedir "*) ;;
+        *)
+          mkdir -p tryout/save
+          if [ ! -f tryout/save/eeprom.bin ]; then
+            python3 "$files" save-image tryout/save/eeprom.bin Tester
+          fi
+          base+=(--savedir "$PWD/tryout/save")
+          ;;
+      esac
     else
       base=(--basedir "$PWD/data")
     fi

@@ -2,15 +2,24 @@
 // folder (so data/ and tryout/ land there) and on this build's programs:
 // without a ROM image in data/ the game starts as a try-out on the fixture
 // image, goes through the title to the default stage and takes movement
-// keys; with an image in data/ it starts on that; --no-tryout keeps the
-// plain start, which reports the missing image.
+// keys; the try-out's agent selection offers "Tester", and the player holds
+// the try-out's gun with the HUD's counts (the try-out's own copy of the
+// default stage gives it); a later start keeps the try-out's saves and stage;
+// with an image in data/ it starts on that; --no-tryout keeps the plain
+// start, which reports the missing image.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "program_run.h"
 #include "screen_capture.h"
@@ -23,13 +32,18 @@ std::string binDir()
 	return bin ? bin : ".";
 }
 
-/* A fresh folder holding scripts/run.sh and a save folder. */
+/* A fresh folder holding scripts/run.sh, the writer of the try-out's files with the format readers it builds on,
+ * the default stage's sources and a save folder. */
 void freshCopy(const std::string &dir)
 {
 	const char *src = getenv("QV_SOURCE_DIR");
 	ASSERT_NE(nullptr, src);
-	ASSERT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/scripts' '" + dir + "/save' && cp '" +
-		std::string(src) + "/scripts/run.sh' '" + dir + "/scripts/'").c_str()));
+	const std::string fixtures = std::string(src) + "/tests/fixtures/";
+	ASSERT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/scripts' '" + dir + "/save' '" + dir +
+		"/tests/fixtures' '" + dir + "/content/stages' && cp '" + std::string(src) + "/scripts/run.sh' '" + dir +
+		"/scripts/' && cp '" + fixtures + "tryout_files.py' '" + fixtures + "pak_image.py' '" + fixtures +
+		"gamefile_pack.py' '" + dir + "/tests/fixtures/' && cp -r '" + std::string(src) + "/content/stages/default' '" +
+		dir + "/content/stages/'").c_str()));
 }
 
 /* Runs the script in dir with args; `then` runs once `until` is in the output. Returns the exit status. */
@@ -121,6 +135,180 @@ TEST(RunScript, WithoutARomTheTryOutPlaysTheDefaultStage)
 		}
 	}
 	EXPECT_EQ(2, colours) << "the stage is not one flat colour";
+}
+
+/* A capture the program took itself, by file name beside the script. */
+screencap::Image programCapture(const std::string &dir, const std::string &file)
+{
+	screencap::Image img;
+	EXPECT_TRUE(screencap::readPng(dir + "/" + file, &img)) << "no capture " << file;
+	return img;
+}
+
+/* The pixels of the lower right quarter the predicate accepts, as (x, y) keys. */
+std::vector<int> lowerRight(const screencap::Image &img, const std::function<bool(screencap::Rgb)> &is)
+{
+	std::vector<int> out;
+	for (int y = img.height / 2; y < img.height; y++) {
+		for (int x = img.width / 2; x < img.width; x++) {
+			if (is(img.at(x, y))) {
+				out.push_back(y * img.width + x);
+			}
+		}
+	}
+	return out;
+}
+
+TEST(RunScript, TheTryOutOffersTesterAndStartsWithAGunAndTheHudsCounts)
+{
+	const std::string dir = "run_tryout_armed";
+	freshCopy(dir);
+	if (HasFatalFailure()) {
+		return;
+	}
+	// On the fixed step from a seed: the agent selection opens over the stage at its frame 31 (some 230 frames
+	// in); Return loads the highlighted first agent, Escape closes the main menu the load opens, then a capture,
+	// a burst of fire, and a capture.
+	std::string events;
+	const auto add = [&](int frame, const std::string &fields) {
+		events += std::string(events.empty() ? "" : ",") + "{\"at_frame\":" + std::to_string(frame) + "," + fields + "}";
+	};
+	add(360, "\"type\":\"key\",\"key\":\"return\"");
+	add(420, "\"type\":\"key\",\"key\":\"escape\"");
+	add(500, "\"type\":\"capture\",\"file\":\"before.png\"");
+	add(520, "\"type\":\"action\",\"name\":\"FirePrimary\",\"action\":\"press\"");
+	add(560, "\"type\":\"action\",\"name\":\"FirePrimary\",\"action\":\"release\"");
+	add(620, "\"type\":\"capture\",\"file\":\"after.png\"");
+	add(621, "\"type\":\"exit\"");
+	std::ofstream(dir + "/armed.json") << "{\"scenario_name\":\"armed\",\"verbose\":1,\"fixed_step\":true,\"seed\":1,"
+										  "\"timeout_seconds\":200,\"input_sequence\":[" << events << "]}";
+	// No --savedir: the try-out's own save folder, where the script puts the ready agent.
+	const int rc = runScript(dir, "--smoke armed.json");
+	const std::string out = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << out;
+	EXPECT_TRUE(programrun::inOrder(out, {
+		"run.sh: starting a try-out on the project's own placeholder image and default stage (folder tryout/).",
+		"SAVE: initialized",
+		"save dir: ",
+		"/" + dir + "/tryout/save\n",
+		// The try-out's copy of the default stage, from its data folder, not the package beside the program.
+		"SCENARIO.GRAPH: activated level graph 'qv:default_stage' path=data/ntsc-final/scenarios/"
+		"qv_default_stage.qvscenario::level.graph.json",
+		"GAMELOOP.WEAPON: playernum=0 mission=0x26 INTRO gave R=86 L=-1 default=86",
+		"SCENARIO.RENDER: rendered native source scene 'qv:default_stage'",
+		"MENU: training stage ready at frame 31: opening the agent selection",
+		"MENU.GRAPH.FIRE source=agent_select edge=load",
+		"PREFS.AGENT: active = 'Tester'",
+		"MENU_IMGUI: main menu CLOSE",
+		"SMOKE: captured frame 500 to before.png",
+		"COMBAT: SHOT_FIRED playerpos=",
+		"SMOKE: captured frame 620 to after.png",
+		"SMOKE: result=scripted_exit scenario=armed",
+	})) << out;
+	const int shots = programrun::count(out, "COMBAT: SHOT_FIRED playerpos=");
+	EXPECT_EQ(shots, programrun::count(out, " weapon=86 onscreen_chrs=")) << "every shot is the try-out gun's";
+	// The agent stands in the save image of the try-out's own folder; the player's data folder stays untouched.
+	EXPECT_TRUE(exists(dir + "/tryout/save/eeprom.bin"));
+	EXPECT_FALSE(exists(dir + "/data/qv.ntsc-final.z64"));
+
+	const screencap::Image before = programCapture(dir, "before.png"), after = programCapture(dir, "after.png");
+	ASSERT_GT(before.width, 0);
+	ASSERT_GT(after.width, 0);
+	// The gun in hand: the image's gun model is magenta, and the view shows it at the lower right.
+	const auto magenta = [](screencap::Rgb c) { return c.r > 200 && c.g < 80 && c.b > 200; };
+	EXPECT_GT(lowerRight(before, magenta).size(), 100u) << "no gun in hand";
+	EXPECT_GT(lowerRight(after, magenta).size(), 100u) << "no gun in hand after the burst";
+	// The HUD's counts at the lower right: the magazine's in green, the reserve's in cyan below it. The burst
+	// changes the magazine's digits; the ammunition gauge beside them is green too, so the digits are compared in
+	// the reserve count's columns only.
+	const auto magazine = [](screencap::Rgb c) { return c.r < 130 && c.g > 150 && c.b < 70; };
+	const auto reserve = [](screencap::Rgb c) { return c.r < 130 && c.g > 150 && c.b > 100; };
+	const std::vector<int> reserveBefore = lowerRight(before, reserve);
+	ASSERT_GT(reserveBefore.size(), 20u) << "no reserve count";
+	int x0 = before.width, x1 = -1;
+	for (int at : reserveBefore) {
+		x0 = std::min(x0, at % before.width);
+		x1 = std::max(x1, at % before.width);
+	}
+	const auto inColumns = [&](const std::vector<int> &pixels) {
+		std::set<int> kept;
+		for (int at : pixels) {
+			if (at % before.width >= x0 && at % before.width <= x1) {
+				kept.insert(at);
+			}
+		}
+		return kept;
+	};
+	const std::set<int> digitsBefore = inColumns(lowerRight(before, magazine));
+	const std::set<int> digitsAfter = inColumns(lowerRight(after, magazine));
+	ASSERT_GT(digitsBefore.size(), 20u) << "no magazine count";
+	ASSERT_GT(shots, 0) << out;
+	std::vector<int> changed;
+	std::set_symmetric_difference(digitsBefore.begin(), digitsBefore.end(), digitsAfter.begin(), digitsAfter.end(),
+		std::back_inserter(changed));
+	EXPECT_GT(changed.size(), 10u) << "the magazine count did not change after " << shots << " shots";
+}
+
+TEST(RunScript, ALaterStartKeepsTheTryOutsSavesImageAndStageUntilTheirSourcesChange)
+{
+	const std::string dir = "run_tryout_again";
+	freshCopy(dir);
+	if (HasFatalFailure()) {
+		return;
+	}
+	const std::string save = dir + "/tryout/save/eeprom.bin", marker = dir + "/tryout/data/marker";
+	const std::string package = dir + "/tryout/data/ntsc-final/scenarios/qv_default_stage.qvscenario";
+	const std::string stageMarker = dir + "/tryout/stage/marker";
+	ASSERT_EQ(0, runScript(dir, "--extract-assets-only", "", ":", false)) << programrun::readFile(dir + "/out.txt");
+	ASSERT_TRUE(exists(save));
+	ASSERT_TRUE(exists(dir + "/tryout/qv.ntsc-final.z64"));
+	const std::string options = programrun::readFile(dir + "/tryout/image-options.txt");
+	ASSERT_NE(std::string::npos, options.find("--gun-model 1700 --gun-flash")) << options;
+	// The player's progress stands for itself as a changed last byte (past the file system's end); a file in the
+	// extracted data shows whether the image was written again (its data go with it).
+	std::string progress = programrun::readFile(save);
+	ASSERT_EQ(2048u, progress.size());
+	progress.back() = 'P';
+	std::ofstream(save, std::ios::binary) << progress;
+	std::ofstream(marker) << "kept";
+	// The stage's sources are written afresh with the package; a file among them shows whether it was built again.
+	ASSERT_TRUE(exists(package));
+	std::ofstream(stageMarker) << "kept";
+	const std::string stageSource = dir + "/content/stages/default/spawns.json";
+	struct Case {
+		const char *what;
+		const char *oldOptions; // written over the options file first; null: left as the script wrote it
+		bool sourceChanged; // a default stage source dated after the package first
+		bool imageKept, stageKept;
+	};
+	const Case cases[] = {
+		{"nothing changed", nullptr, false, true, true},
+		{"a default stage source changed", nullptr, true, true, false},
+		{"an image of other options", "--hand-model", false, false, false},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		if (c.oldOptions) {
+			std::ofstream(dir + "/tryout/image-options.txt") << c.oldOptions << "\n";
+		}
+		std::ofstream(stageMarker) << "kept";
+		if (c.sourceChanged) {
+			// Dated from the package's own time, not the clock's.
+			ASSERT_EQ(0, system(("touch -d \"@$(( $(stat -c %Y '" + package + "') + 5 ))\" '" + stageSource + "'").c_str()));
+		}
+		ASSERT_EQ(0, runScript(dir, "--extract-assets-only", "", ":", false)) << programrun::readFile(dir + "/out.txt");
+		EXPECT_EQ(progress, programrun::readFile(save)) << "the try-out's saves are the player's";
+		EXPECT_EQ(c.imageKept, exists(marker));
+		EXPECT_EQ(c.stageKept, exists(stageMarker));
+		EXPECT_EQ(options, programrun::readFile(dir + "/tryout/image-options.txt"));
+		EXPECT_TRUE(exists(dir + "/tryout/data/ntsc-final/weapons/tryout_gun.qvweapon"));
+		EXPECT_TRUE(exists(package));
+		// The copy holds the start's weapon and rounds; the default stage's own sources stay as they are.
+		const std::string copied = programrun::readFile(dir + "/tryout/stage/spawns.json");
+		EXPECT_NE(std::string::npos, copied.find("\"intro\": \"weapon\"")) << copied;
+		EXPECT_NE(std::string::npos, copied.find("\"intro\": \"ammo\"")) << copied;
+		EXPECT_EQ(std::string::npos, programrun::readFile(stageSource).find("intro"));
+	}
 }
 
 TEST(RunScript, TheTryOutsLogFoldsRepeatedAndSweptWarnings)
