@@ -62,11 +62,23 @@ void s_mergeRooms(const RoomNum *overlap, RoomNum *rooms)
 	rooms[n] = -1;
 }
 
+/* The rooms the body's box at pos overlaps: the box widens from the first seven of rooms through the portals it
+ * overlaps (from an empty list it finds none). */
+void s_overlapRooms(chrdata *chr, const coord *pos, const RoomNum *rooms, RoomNum overlap[8])
+{
+	s32 n = 0;
+	for (; n < 7 && rooms[n] >= 0; n++) {
+		overlap[n] = rooms[n];
+	}
+	overlap[n] = -1;
+	chr0f021fa8(chr, pos, overlap);
+}
+
 /* Adds the rooms the body's box overlaps at pos to rooms (-1 terminated, at most 7 kept). */
 void s_addOverlapRooms(chrdata *chr, const coord *pos, RoomNum *rooms)
 {
-	RoomNum overlap[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-	chr0f021fa8(chr, pos, overlap);
+	RoomNum overlap[8];
+	s_overlapRooms(chr, pos, rooms, overlap);
 	s_mergeRooms(overlap, rooms);
 }
 
@@ -430,9 +442,9 @@ void chrCalculatePushPos(chrdata *chr, coord *dstpos, RoomNum *dstrooms, s32 rec
 	// Rooms at a point: those traced to it (dst) and those the trace touched (near), plus the overlap.
 	auto roomsFor = [&](const coord *pos, RoomNum *dst, RoomNum *near) {
 		func0f065dfc(&p->pos, p->rooms, (coord *)pos, dst, near, 20);
-		// One box at one point: its overlap is found once for both lists.
-		RoomNum overlap[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-		chr0f021fa8(chr, pos, overlap);
+		// One box at one point: its overlap, widened from the rooms traced to it, is found once for both lists.
+		RoomNum overlap[8];
+		s_overlapRooms(chr, pos, dst, overlap);
 		s_mergeRooms(overlap, dst);
 		s_mergeRooms(overlap, near);
 	};

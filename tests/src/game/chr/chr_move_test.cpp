@@ -66,6 +66,32 @@ TEST(ChrMove, AShallowMoveIntoAWallSlidesAlongItAndAHeadOnMoveStays)
 	}
 }
 
+TEST(ChrMove, TheRoomsOfAMoveTakeThoseTheBodyOverlapsThroughADoorway)
+{
+	// Two rooms side by side: room 1 (x 0 to 1000) and room 2 beyond it, a doorway at x 1000, z 400 to 600.
+	ChrTickWorld w(2, ChrTickWorld::GRID, 2, 1);
+	chrdata *g = w.create(1, 0);
+	ASSERT_NE(g, nullptr);
+	struct Case {
+		f32 x, z;
+		bool second; // the body's box (50 to each side) reaches through the doorway into room 2
+	} cases[] = {{500, 250, false}, {970, 500, true}, {930, 500, false}, {970, 250, false}};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.x << ", " << c.z);
+		place(g, c.x - 3, c.z);
+		coord dst = {{{c.x, 0, c.z}}};
+		RoomNum rooms[8];
+		chrCalculatePushPos(g, &dst, rooms, 1);
+		EXPECT_EQ(g->invalidmove, 0);
+		EXPECT_EQ(rooms[0], 1);
+		bool second = false;
+		for (s32 i = 0; i < 7 && rooms[i] >= 0; i++) {
+			second |= rooms[i] == 2;
+		}
+		EXPECT_EQ(second, c.second);
+	}
+}
+
 TEST(ChrMove, AStepOf20IsClimbedOverAFewFramesNeverMoreThan30Below)
 {
 	ChrTickWorld w;
