@@ -108,23 +108,6 @@ constexpr int kPlayers = 8, kSims = 32, kObjs = 128;
 constexpr int kProps = kPlayers + kSims + kObjs;
 constexpr double kRate = 131072.0;
 
-/* The props as the world's active list in index order, sync ids from 1, spread along a diagonal by step. */
-void s_linkProps(std::vector<prop> &props, f32 step)
-{
-	g_Vars.props = props.data();
-	g_Vars.maxprops = (s32)props.size();
-	g_Vars.activeprops = nullptr;
-	for (int i = (int)props.size() - 1; i >= 0; i--) {
-		prop &p = props[i];
-		p.syncid = (u32)i + 1;
-		p.pos = {(f32)i * step, 10.0f, (f32)-i * step};
-		p.rooms[0] = (RoomNum)(i % 8);
-		p.rooms[1] = -1;
-		p.next = g_Vars.activeprops;
-		g_Vars.activeprops = &p;
-	}
-}
-
 struct World {
 	std::vector<prop> props = std::vector<prop>(kProps);
 	std::vector<chrdata> chrs = std::vector<chrdata>(kSims);
@@ -135,7 +118,18 @@ struct World {
 	World()
 	{
 		netClientResetAll();
-		s_linkProps(props, 1.0f);
+		g_Vars.props = props.data();
+		g_Vars.maxprops = kProps;
+		g_Vars.activeprops = nullptr;
+		for (int i = kProps - 1; i >= 0; i--) {
+			prop &p = props[i];
+			p.syncid = (u32)i + 1;
+			p.pos = {(f32)i, 10.0f, (f32)-i};
+			p.rooms[0] = (RoomNum)(i % 8);
+			p.rooms[1] = -1;
+			p.next = g_Vars.activeprops;
+			g_Vars.activeprops = &p;
+		}
 		for (int i = 0; i < kPlayers; i++) {
 			prop &p = props[i];
 			p.type = PROPTYPE_PLAYER;
@@ -368,7 +362,18 @@ struct Match {
 		netClientResetAll();
 		netMoveSyncReset();
 		netPropSnapReset();
-		s_linkProps(props, 40.0f);
+		g_Vars.props = props.data();
+		g_Vars.maxprops = kProps;
+		g_Vars.activeprops = nullptr;
+		for (int i = kProps - 1; i >= 0; i--) {
+			prop &p = props[i];
+			p.syncid = (u32)i + 1;
+			p.pos = {(f32)(i * 40), 10.0f, (f32)(-i * 40)};
+			p.rooms[0] = (RoomNum)(i % 8);
+			p.rooms[1] = -1;
+			p.next = g_Vars.activeprops;
+			g_Vars.activeprops = &p;
+		}
 		for (int i = 0; i < kPlayers; i++) {
 			prop &p = props[i];
 			p.type = PROPTYPE_PLAYER;
