@@ -248,17 +248,18 @@ static s32 s_applyAt(const char *exePath, char *const *argv, upd_paths_t *p)
 
 	char stagedExe[UPD_PATH_MAX];
 	if (updPathJoin(stagedExe, p->stagingDir, UPD_GAME_EXE_NAME) != 0 || platPathType(stagedExe) != PLAT_PATH_FILE) {
+		// The staging goes before the lines, as for a failed extraction: whoever waits on them finds it gone.
+		removeDirRecursive(p->stagingDir, p->installDir);
 		s_err("UPDATER: Staging appears empty or invalid — extraction failed\n");
 		sysLogPrintf(LOG_ERROR, "UPDATER: Staging dir missing " UPD_GAME_EXE_NAME " after extraction");
-		removeDirRecursive(p->stagingDir, p->installDir);
 		return -1;
 	}
 	long long exeSize = (long long)platFileSize(stagedExe);
 	if (exeSize < UPD_EXE_MIN_BYTES) {
+		removeDirRecursive(p->stagingDir, p->installDir);
 		s_err("UPDATER: Extracted " UPD_GAME_EXE_NAME " is too small (%lld bytes) — extraction incomplete or wrong asset\n",
 			exeSize);
 		sysLogPrintf(LOG_ERROR, "UPDATER: Extracted exe too small (%lld bytes) — aborting apply", exeSize);
-		removeDirRecursive(p->stagingDir, p->installDir);
 		return -1;
 	}
 	sysLogPrintf(LOG_NOTE, "UPDATER: Extracted exe size OK: %lld bytes", exeSize);
