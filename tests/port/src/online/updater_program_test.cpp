@@ -202,6 +202,7 @@ TEST_F(UpdaterProgram, TheUpdateManagerRefusesFlawedReleasesAndTakesAnUpperCaseC
 		updfx::Publish o;
 		std::string line;
 		bool staged = false;
+		std::string settled; // the line after which the files stand (the line itself when empty)
 	};
 	std::vector<Case> cases(3);
 	cases[0].tag = "v0.2.1";
@@ -214,6 +215,8 @@ TEST_F(UpdaterProgram, TheUpdateManagerRefusesFlawedReleasesAndTakesAnUpperCaseC
 	cases[2].o.upperCaseChecksum = true;
 	cases[2].line = "UPDATER: SHA-256 verified OK";
 	cases[2].staged = true;
+	// The archive and its sidecars are written after the checks' lines: their listing waits for the last line.
+	cases[2].settled = "UPDATER: Downloaded ZIP v0.2.3 to: ";
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.tag);
 		site.releases.clear();
@@ -233,7 +236,7 @@ TEST_F(UpdaterProgram, TheUpdateManagerRefusesFlawedReleasesAndTakesAnUpperCaseC
 			unlink((work + "/" + go).c_str()); // the last case's, before the script can see them
 		}
 		const std::string body = awaitLine(available) + "touch checked.go; "
-			+ awaitLine(available, 2) + "touch listed.go; " + awaitLine(c.line)
+			+ awaitLine(available, 2) + "touch listed.go; " + awaitLine(c.settled.empty() ? c.line : c.settled)
 			+ "(cd '" + in + "' && ls qv.update.zip* 2>/dev/null) > after.txt; touch done.go; wait $pid;";
 		const std::string out = run("--main-menu --smoke script.json", body);
 		EXPECT_TRUE(programrun::inOrder(out, { "SMOKE: item 'Download' in 'Update Manager' clicked",
