@@ -28,3 +28,12 @@ qv_test(qv_gfx_gl_test XVFB
 if(TARGET qv_gfx_gl_test)
   target_include_directories(qv_gfx_gl_test PRIVATE ${CMAKE_SOURCE_DIR}/port/rastrel ${CMAKE_SOURCE_DIR}/tests/port/rastrel)
 endif()
+
+# The built program's title frames and the programs made ahead for them.
+qv_test(qv_gfx_gl_program_test XVFB
+  SOURCES tests/port/rastrel/gfx_opengl_program_test.cpp
+  DEPS qv_gfx qv_core qv_engine
+  TIMEOUT 240)
+if(TARGET qv_gfx_gl_program_test)
+  add_dependencies(qv_gfx_gl_program_test QorvaneVell qv_romfixture_tool)
+endif()

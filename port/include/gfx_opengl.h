@@ -7,6 +7,7 @@
  * and replays what the main thread records (gfx_opengl_thread.cpp); code
  * that calls GL itself runs inside gfxGlRunWithContext.
  */
+#include <stddef.h>
 #include <stdint.h>
 #include <stdbool.h>
 
@@ -49,6 +50,21 @@ void gfx_opengl_thread_start(void);
 /* Ends the render thread (when it runs): everything recorded is drawn and
  * the context is current on the main thread again. Before the window goes. */
 void gfx_opengl_thread_stop(void);
+
+/* A program of the colour combiner by its shader id pair (gfx_cc.h). */
+typedef struct GfxProgramId {
+	uint64_t id0;
+	uint32_t id1;
+} GfxProgramId;
+/* The programs the title's first frames draw with, for making them ahead. */
+const GfxProgramId *gfx_opengl_first_frame_programs(size_t *count);
+/* Compiles and links these programs ahead of their first use, in the
+ * texture filter mode in force when each is made, without drawing or
+ * changing what is drawn. While the render thread runs it makes them
+ * whenever it has no frame to replay, one at a time, so no frame and no
+ * caller waits for them (again after the programs are cleared); otherwise
+ * they are made at once. Programs that exist already are left alone. */
+void gfx_opengl_prepare_programs(const GfxProgramId *ids, size_t count);
 
 /* Debug culling of the window's drawing: 0 none, 1 back faces, 2 front. */
 int gfxDebugCullModeGet(void);

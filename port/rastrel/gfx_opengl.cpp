@@ -12,7 +12,8 @@
  * version as "NNN core" on core profiles, else "130".
  *
  * Programs are generated from the combiner's shader ids (gfx_cc.h), compiled
- * once and kept by id pair until clear_shaders. The vertex stream of a
+ * once (on first use, or ahead for the title's first frames) and kept by
+ * id pair until clear_shaders. The vertex stream of a
  * program is the attribute list of gfx_cc_vertex_attributes, interleaved
  * floats. A failed compile or link ends the program with the log.
  *
@@ -61,6 +62,8 @@ struct ShaderProgram {
 	uint32_t frame_count_set;
 	float noise_scale_set;
 	int8_t three_point_filter_set[2]; /* -1 until set */
+	/* None of its uniforms is set yet: the first load sets them all. */
+	bool uniforms_unset;
 	/* Its vertex array object where the context has them: the attribute
 	 * layout over the streaming buffer, set up once. */
 	GLuint vao;
@@ -95,6 +98,8 @@ int gl_major, gl_minor;
 int gl_max_texture_size = 64;
 bool s_started;
 bool s_debugGl;
+/* Programs compiled and linked so far, ahead or on first use. */
+std::atomic<uint32_t> s_programsBuilt;
 
 /* Set from the GUI on the main thread, read where the frame is drawn. */
 std::atomic<int> s_DebugCullMode;
@@ -537,17 +542,19 @@ static void gfx_opengl_load_shader(struct ShaderProgram *new_prg)
 		current_program = nullptr;
 	}
 	s_bindProgram(new_prg);
-	if (new_prg->frame_count_location >= 0 && new_prg->frame_count_set != frame_count) {
+	const bool unset = new_prg->uniforms_unset;
+	new_prg->uniforms_unset = false;
+	if (new_prg->frame_count_location >= 0 && (unset || new_prg->frame_count_set != frame_count)) {
 		glUniform1i(new_prg->frame_count_location, (GLint)frame_count);
 		new_prg->frame_count_set = frame_count;
 	}
-	if (new_prg->noise_scale_location >= 0 && !(new_prg->noise_scale_set == current_noise_scale)) {
+	if (new_prg->noise_scale_location >= 0 && (unset || !(new_prg->noise_scale_set == current_noise_scale))) {
 		glUniform1f(new_prg->noise_scale_location, current_noise_scale);
 		new_prg->noise_scale_set = current_noise_scale;
 	}
 	for (int i = 0; i < 2; i++) {
 		const int8_t linear = current_textures_linear_filter[i] ? 1 : 0;
-		if (new_prg->three_point_filter_locations[i] >= 0 && new_prg->three_point_filter_set[i] != linear) {
+		if (new_prg->three_point_filter_locations[i] >= 0 && (unset || new_prg->three_point_filter_set[i] != linear)) {
 			glUniform1i(new_prg->three_point_filter_locations[i], linear);
 			new_prg->three_point_filter_set[i] = linear;
 		}
@@ -589,7 +596,9 @@ GLuint s_compile(GLenum kind, const char *text, size_t len, uint64_t id0, uint32
 
 } // namespace
 
-static struct ShaderProgram *gfx_opengl_create_and_load_new_shader(uint64_t shader_id0, uint32_t shader_id1)
+/* Compiles and links the program of the id pair into the pool. It is left
+ * in use (as the record says) with its vertex array bound, but not loaded. */
+static struct ShaderProgram *s_buildProgram(uint64_t shader_id0, uint32_t shader_id1)
 {
 	CCFeatures cc;
 	gfx_cc_get_features(shader_id0, shader_id1, &cc);
@@ -651,8 +660,7 @@ static struct ShaderProgram *gfx_opengl_create_and_load_new_shader(uint64_t shad
 	prg.noise_scale_location = glGetUniformLocation(program, "noise_scale");
 	prg.three_point_filter_locations[0] = glGetUniformLocation(program, "three_point_filter0");
 	prg.three_point_filter_locations[1] = glGetUniformLocation(program, "three_point_filter1");
-	// None of its uniforms is set yet (NaN equals no scale).
-	prg.frame_count_set = frame_count ^ 1u;
+	prg.uniforms_unset = true;
 	prg.noise_scale_set = __builtin_nanf("");
 	prg.three_point_filter_set[0] = prg.three_point_filter_set[1] = -1;
 	if (opengl_vao && glGenVertexArrays && glBindVertexArray) {
@@ -662,9 +670,88 @@ static struct ShaderProgram *gfx_opengl_create_and_load_new_shader(uint64_t shad
 		s_pointAttributes(&prg);
 		glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, opengl_ibo);
 	}
-
-	gfx_opengl_load_shader(&prg);
+	s_programsBuilt.fetch_add(1, std::memory_order_relaxed);
 	return &prg;
+}
+
+static struct ShaderProgram *gfx_opengl_create_and_load_new_shader(uint64_t shader_id0, uint32_t shader_id1)
+{
+	// One made ahead is taken as it is: its text came from the same ids and mode.
+	auto it = shader_program_pool.find({shader_id0, shader_id1});
+	ShaderProgram *prg = it != shader_program_pool.end() ? &it->second : nullptr;
+	if (!prg) {
+		sysLogPrintf(LOG_VERBOSE, "R3D: program %llx, %x made on first use", (unsigned long long)shader_id0,
+			shader_id1);
+		prg = s_buildProgram(shader_id0, shader_id1);
+	}
+	gfx_opengl_load_shader(prg);
+	return prg;
+}
+
+bool gfx_opengl_prepare_program(uint64_t shader_id0, uint32_t shader_id1)
+{
+	if (!s_started || shader_program_pool.count({shader_id0, shader_id1})) {
+		return false;
+	}
+	const GLuint program = s_gl.program, vao = s_gl.vao;
+	const ShaderProgram *prg = s_buildProgram(shader_id0, shader_id1);
+	sysLogPrintf(LOG_VERBOSE, "R3D: program %llx, %x made ahead", (unsigned long long)shader_id0, shader_id1);
+	// Whatever draws next finds the program and vertex array it left.
+	if (program != kUnknown) {
+		s_useProgram(program);
+	}
+	if (prg->vao && vao != kUnknown) {
+		glBindVertexArray(vao);
+		s_gl.vao = vao;
+	}
+	return true;
+}
+
+std::vector<GfxProgramId> gfx_opengl_program_ids(void)
+{
+	std::vector<GfxProgramId> ids;
+	for (const auto &entry : shader_program_pool) {
+		ids.push_back({entry.first.first, entry.first.second});
+	}
+	return ids;
+}
+
+uint32_t gfx_opengl_programs_built(void)
+{
+	return s_programsBuilt.load(std::memory_order_relaxed);
+}
+
+namespace {
+
+/* What the title's first frames draw with (the combiner's id pairs, clamp
+ * bits included), in the order they first appear, then what the first
+ * stage's first frames add. Compiling them on first use held up the first
+ * game frame by tens of milliseconds. */
+const GfxProgramId kFirstFramePrograms[] = {
+	{0x10001000ull, 0x0},
+	{0x10001000ull, 0x1},
+	{0x1081000ull, 0x301},
+	{0x1080108ull, 0x301},
+	{0x10000108ull, 0x1},
+};
+
+} // namespace
+
+const GfxProgramId *gfx_opengl_first_frame_programs(size_t *count)
+{
+	*count = sizeof(kFirstFramePrograms) / sizeof(kFirstFramePrograms[0]);
+	return kFirstFramePrograms;
+}
+
+void gfx_opengl_prepare_programs(const GfxProgramId *ids, size_t count)
+{
+	if (gfx_opengl_thread_running()) {
+		gfx_opengl_thread_prepare(ids, count);
+		return;
+	}
+	for (size_t i = 0; i < count; i++) {
+		gfx_opengl_prepare_program(ids[i].id0, ids[i].id1);
+	}
 }
 
 static struct ShaderProgram *gfx_opengl_lookup_shader(uint64_t shader_id0, uint32_t shader_id1)

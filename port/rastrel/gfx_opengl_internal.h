@@ -44,6 +44,14 @@ void gfx_opengl_bind_texture(int unit, uint32_t texture_id);
 /* The texture the record has bound on the active unit; false when unknown. */
 bool gfx_opengl_bound_texture(GLuint *name);
 
+/* Makes the program of the id pair on the calling thread, which holds the
+ * context, unless it exists or the back-end has not started (false then). */
+bool gfx_opengl_prepare_program(uint64_t shader_id0, uint32_t shader_id1);
+/* The programs there are, by id pair. */
+std::vector<GfxProgramId> gfx_opengl_program_ids(void);
+/* Programs compiled and linked so far, ahead or on first use. */
+uint32_t gfx_opengl_programs_built(void);
+
 /* Framebuffer operations of the table (gfx_opengl_fb.cpp). */
 int gfx_opengl_create_framebuffer(void);
 void gfx_opengl_update_framebuffer_parameters(int fb_id, uint32_t width, uint32_t height, uint32_t msaa_level,
@@ -66,5 +74,11 @@ uint64_t gfx_opengl_thread_cpu_us(void);
  * swap while gfxGlRecording()). */
 void gfx_opengl_thread_swap(void);
 void gfx_opengl_thread_record_overlay_reset(uint32_t width, uint32_t height);
+/* Queues programs for the render thread to make while it is idle. */
+void gfx_opengl_thread_prepare(const GfxProgramId *ids, size_t count);
+/* Hands over what was recorded and returns once the render thread has
+ * replayed it and made every queued program (it makes them only once it
+ * holds the context, that is from the first hand-over on). */
+void gfx_opengl_thread_await_prepared(void);
 
 #endif

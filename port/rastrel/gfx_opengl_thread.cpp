@@ -43,6 +43,7 @@
 #include <chrono>
 #include <atomic>
 #include <condition_variable>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -125,6 +126,9 @@ std::atomic<bool> s_abandoned{false};
 std::atomic<bool> s_renderParked{false};
 /* Run on the main thread once the list they came with has been replayed. */
 std::vector<MainCleanup> s_cleanupRecorded, s_cleanupInFlight;
+/* Programs to make while the render thread is idle: all that were asked
+ * for (made again after the programs are cleared), and those still to make. */
+std::vector<GfxProgramId> s_prepareAsked, s_prepareLeft;
 
 // The main thread's record of what the interpreter asks back.
 std::map<std::pair<uint64_t, uint32_t>, ThreadedProgram *> s_programs;
@@ -221,7 +225,11 @@ void s_renderMain(void)
 {
 	std::unique_lock<std::mutex> lk(s_lock);
 	for (;;) {
-		s_wake.wait(lk, [] { return s_pending || s_releaseAsked || s_stopAsked || s_abandoned; });
+		// Programs are made ahead only with the context held and nothing else to do.
+		s_wake.wait(lk, [] {
+			return s_pending || s_releaseAsked || s_stopAsked || s_abandoned
+				|| (s_renderCurrent && !s_prepareLeft.empty());
+		});
 		if (s_abandoned) {
 			// The exit handlers destroy the condition, which must have no waiter then.
 			lk.unlock();
@@ -255,6 +263,19 @@ void s_renderMain(void)
 				return;
 			}
 			s_wake.notify_all();
+			continue;
+		}
+		if (s_renderCurrent && !s_prepareLeft.empty()) {
+			// One at a time: a frame handed over meanwhile waits for one program at most.
+			const GfxProgramId id = s_prepareLeft.back();
+			s_prepareLeft.pop_back();
+			lk.unlock();
+			// Idle time, not a frame's: left out of the replay's CPU time.
+			gfx_opengl_prepare_program(id.id0, id.id1);
+			lk.lock();
+			if (s_prepareLeft.empty()) {
+				s_wake.notify_all();
+			}
 		}
 	}
 }
@@ -414,10 +435,13 @@ void s_replay(const std::vector<uint8_t> &list)
 			p->generation = s_renderGeneration;
 			break;
 		}
-		case OP_CLEAR_SHADERS:
+		case OP_CLEAR_SHADERS: {
 			gl.clear_shaders();
 			s_renderGeneration++;
+			std::lock_guard<std::mutex> g(s_lock);
+			s_prepareLeft.assign(s_prepareAsked.rbegin(), s_prepareAsked.rend());
 			break;
+		}
 		case OP_SELECT_TEXTURE: {
 			const int unit = r.get<int>();
 			const uint32_t id = r.get<uint32_t>();
@@ -967,6 +991,27 @@ FilteringMode t_getTextureFilter(void)
 
 } // namespace
 
+void gfx_opengl_thread_prepare(const GfxProgramId *ids, size_t count)
+{
+	std::lock_guard<std::mutex> g(s_lock);
+	s_prepareAsked.insert(s_prepareAsked.end(), ids, ids + count);
+	// Taken from the back: the first asked for is made first.
+	s_prepareLeft.insert(s_prepareLeft.begin(), std::make_reverse_iterator(ids + count),
+		std::make_reverse_iterator(ids));
+	s_wake.notify_all();
+}
+
+void gfx_opengl_thread_await_prepared(void)
+{
+	if (!s_running || !s_onMain()) {
+		return;
+	}
+	// What was recorded, a clear of the programs among it, is replayed first.
+	s_handOver(true);
+	std::unique_lock<std::mutex> lk(s_lock);
+	s_waitMain(lk, [] { return s_prepareLeft.empty() || s_stopAsked; });
+}
+
 void gfx_opengl_thread_record_overlay_reset(uint32_t width, uint32_t height)
 {
 	s_op(OP_OVERLAY_RESET);
@@ -1038,6 +1083,8 @@ void gfx_opengl_thread_start(void)
 	s_programs.clear();
 	s_textureNames.clear();
 	s_record.clear();
+	s_prepareAsked.clear();
+	s_prepareLeft.clear();
 	s_pending = s_releaseAsked = s_released = s_stopAsked = false;
 	s_renderCurrent = false;
 	s_mainId = std::this_thread::get_id();
@@ -1095,6 +1142,8 @@ void gfx_opengl_thread_stop(void)
 	s_thread.join();
 	s_running = false;
 	s_stopAsked = false;
+	s_prepareAsked.clear();
+	s_prepareLeft.clear();
 	s_runCleanups(s_cleanupRecorded);
 	gfx_sdl_gl_make_current(true);
 	// The stand-ins go with the thread: the interpreter's record of programs

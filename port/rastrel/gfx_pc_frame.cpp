@@ -166,6 +166,11 @@ void gfx_init(const GfxInitSettings *settings)
 	if (wapi == &gfx_sdl && rapi == &gfx_opengl_api) {
 		gfx_opengl_thread_start();
 		gfx_rapi = &gfx_opengl_threaded_api;
+		// The title's programs are compiled while the boot overlay shows,
+		// not when its first frame needs them.
+		size_t programs = 0;
+		const GfxProgramId *ids = gfx_opengl_first_frame_programs(&programs);
+		gfx_opengl_prepare_programs(ids, programs);
 	}
 }
 

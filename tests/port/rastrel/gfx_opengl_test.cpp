@@ -788,4 +788,107 @@ TEST_F(GfxGl, TheRenderThreadDrawsEveryFrameAsTheMainThreadDoes)
 	}
 }
 
+// [SECTION] programs made ahead
+
+/* Programs made ahead (straight away, or by the render thread while it has
+ * nothing to replay) are the very ones the next frame then draws with: it
+ * compiles nothing more, and its pixels are those of a frame that compiled
+ * its programs on first use. A clear of the programs while the thread runs
+ * has it make them again. */
+TEST_F(GfxGl, ProgramsMadeAheadServeTheNextFrameWithTheSamePixels)
+{
+	static const Col colours[3] = {col(255, 0, 0), col(0, 255, 0), col(0, 0, 255)};
+	static const Vtx shaded[3] = {vtx(8, 8, 0, 0), vtx(248, 30, 0, 1), vtx(40, 240, 0, 2)};
+	static const Vtx fogged[4] = {vtx(150, 20, 0), vtx(250, 20, 0), vtx(250, 120, 0), vtx(150, 120, 0)};
+	static const Col shade[1] = {col(200, 200, 200)};
+	static const Vtx twoCycle[4] = {vtx(20, 150, 0, 0), vtx(120, 150, 0, 0), vtx(120, 250, 0, 0), vtx(20, 250, 0, 0)};
+	const Cycle first = {CC_PRIMITIVE, CC_0, CC_SHADE, CC_D_0, AC_0, AC_0, AC_0, AC_1};
+	const Cycle second = {CC_COMBINED, CC_0, CC_ENVIRONMENT, CC_D_0, AC_0, AC_0, AC_0, AC_COMBINED};
+	TexImage rgba16(TEX_RGBA, TEX_16B, 4, 2);
+	for (uint32_t i = 0; i < 8; i++) {
+		rgba16.set(i % 4, i / 4, rgba5551((uint8_t)(i * 4), (uint8_t)(31 - i * 3), (uint8_t)(i * 2), 1));
+	}
+	// Shaded, primitive, fogged, textured and two-cycle programs.
+	auto draw = [&](DisplayList &dl) {
+		dl.combine1(ccShade()).colors(3, colours).vertices(0, 3, shaded).tri1(0, 1, 2);
+		primRect(dl, 200, 200, 250, 250, 10, 200, 30);
+		dl.setGeometryMode(GBI_G_FOG).fogFactor(0, 128).setFogColor(0, 0, 255, 255)
+			.setRenderMode(blender(3, 0, 0, 0, 3, 0, 0, 0)).combine1(ccPrimitive()).setPrimColor(200, 0, 0, 255);
+		quad(dl, fogged);
+		dl.clearGeometryMode(GBI_G_FOG).setRenderMode(0).combine1(kTexel0).texture(0x8000, 0x8000, 0, 0);
+		loadTexture(dl, rgba16);
+		texRectScaled(dl, 140, 140, 4, 2, 12);
+		dl.setCycleType(GBI_H_CYC_2CYCLE).combine(first, second).setPrimColor(255, 128, 64, 255)
+			.setEnvColor(128, 255, 255, 255).colors(1, shade);
+		quad(dl, twoCycle);
+	};
+	auto frame = [&] {
+		DisplayList dl = gfxGlBegin();
+		draw(dl);
+		return gfxGlRunFrame(dl);
+	};
+	auto idle = [] {
+		DisplayList dl;
+		gfxGlRunFrame(dl);
+	};
+
+	// On first use: the programs the frame needs, and its picture.
+	gfx_set_texture_filter(FILTER_NONE);
+	uint32_t built = gfx_opengl_programs_built();
+	const GlFrame expected = frame();
+	const std::vector<GfxProgramId> ids = gfx_opengl_program_ids();
+	ASSERT_GE(ids.size(), 4u);
+	ASSERT_EQ(gfx_opengl_programs_built() - built, ids.size());
+	size_t lit = 0;
+	for (size_t i = 0; i < expected.rgba.size(); i++) {
+		lit += (i % 4 != 3) && expected.rgba[i] != 0;
+	}
+	ASSERT_GT(lit, 1000u) << "the frame drew next to nothing";
+
+	for (bool thread : {false, true}) {
+		const char *how = thread ? "on the render thread" : "straight away";
+		gfx_set_texture_filter(FILTER_NONE);
+		gfx_texture_cache_clear();
+		gfxGlUseRenderThread(thread);
+		built = gfx_opengl_programs_built();
+		gfx_opengl_prepare_programs(ids.data(), ids.size());
+		if (thread) {
+			// Nothing is made before the thread holds the context, from the first hand-over on.
+			idle();
+			gfx_opengl_thread_await_prepared();
+		}
+		EXPECT_EQ(gfx_opengl_programs_built() - built, ids.size()) << how;
+		built = gfx_opengl_programs_built();
+		EXPECT_EQ(frame().rgba, expected.rgba) << how;
+		EXPECT_EQ(gfx_opengl_programs_built(), built) << how << ": the frame compiled a program of its own";
+		if (thread) {
+			// Cleared programs are made again while the thread idles.
+			gfx_set_texture_filter(FILTER_NONE);
+			gfx_texture_cache_clear();
+			idle();
+			gfx_opengl_thread_await_prepared();
+			EXPECT_EQ(gfx_opengl_programs_built() - built, ids.size());
+			built = gfx_opengl_programs_built();
+			EXPECT_EQ(frame().rgba, expected.rgba) << "after the clear";
+			EXPECT_EQ(gfx_opengl_programs_built(), built) << "after the clear";
+		}
+		// A second ask leaves what exists alone.
+		gfx_opengl_prepare_programs(ids.data(), ids.size());
+		if (thread) {
+			idle();
+			gfx_opengl_thread_await_prepared();
+		}
+		EXPECT_EQ(gfx_opengl_programs_built(), built) << how;
+		gfxGlUseRenderThread(false);
+	}
+	// The thread's list of programs went with it.
+	built = gfx_opengl_programs_built();
+	gfx_set_texture_filter(FILTER_NONE);
+	gfxGlUseRenderThread(true);
+	idle();
+	gfx_opengl_thread_await_prepared();
+	gfxGlUseRenderThread(false);
+	EXPECT_EQ(gfx_opengl_programs_built(), built);
+}
+
 } // namespace
