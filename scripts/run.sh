@@ -12,8 +12,10 @@
 # original) into tryout/ (ignored by git, rebuilt when missing or when the
 # tool or its options changed), tests/fixtures/tryout_files.py writes the
 # try-out's gun into its data folder, a copy of the default stage that starts
-# with that gun (built into the data folder, where it takes the default
-# stage's place for the try-out alone) and, unless --savedir is given, a save
+# with that gun and whose walls, floors and ceilings are cut into the brick,
+# plate, tile and concrete patterns of content/tryout/stage_patterns.json
+# (built into the data folder, where it takes the default stage's place for
+# the try-out alone) and, unless --savedir is given, a save
 # image with a ready agent "Tester" into its own save folder tryout/save/
 # (kept once there), and the game plays it. --no-tryout (or QV_NO_TRYOUT=1)
 # keeps the plain behaviour: the game starts on data/ and reports the
@@ -79,20 +81,25 @@ case " ${args[*]:-} " in
         python3 "$files" weapon "$weapons/tryout_gun.qvweapon" 1700
       fi
       # The stage that starts with it: the default stage's copy under the same id in the data folder, which the
-      # catalog takes before the package beside the program. Every other run keeps the default stage as it is.
+      # catalog takes before the package beside the program, with its surfaces in the patterns' cells. Every
+      # other run keeps the default stage as it is.
       stagepack="$build/bin/qv_stagepack"
       package=tryout/data/ntsc-final/scenarios/qv_default_stage.qvscenario
+      patterns=content/tryout/stage_patterns.json
       stale=0
-      if [ ! -f "$package" ] || [ "$files" -nt "$package" ] || [ "$stagepack" -nt "$package" ]; then
+      if [ ! -f "$package" ] || [ "$files" -nt "$package" ] || [ "$stagepack" -nt "$package" ] \
+        || [ "$patterns" -nt "$package" ]; then
         stale=1
       elif [ -n "$(find content/stages/default -newer "$package" -print -quit)" ]; then
         stale=1
       fi
       if [ "$stale" = 1 ]; then
         mkdir -p "$(dirname "$package")"
-        python3 "$files" stage content/stages/default tryout/stage
+        if ! python3 "$files" stage content/stages/default tryout/stage "$patterns"; then
+          echo "run.sh: writing the try-out's stage failed (errors above); the try-out starts unarmed" >&2
+          rm -f "$package"
         # Leak checking is the tests' business, as in the build's own call of the tool.
-        if ! ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$stagepack" tryout/stage "$package" \
+        elif ! ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$stagepack" tryout/stage "$package" \
           >/dev/null; then
           echo "run.sh: building the try-out's stage failed (errors above); the try-out starts unarmed" >&2
           rm -f "$package"

@@ -4,7 +4,8 @@
 // image, goes through the title to the default stage and takes movement
 // keys; the try-out's agent selection offers "Tester", and the player holds
 // the try-out's gun with the HUD's counts (the try-out's own copy of the
-// default stage gives it); a later start keeps the try-out's saves and stage;
+// default stage gives it) in front of a wall of many-toned bricks; a later
+// start keeps the try-out's saves and stage;
 // with an image in data/ it starts on that; --no-tryout keeps the plain
 // start, which reports the missing image.
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "program_run.h"
@@ -33,7 +35,7 @@ std::string binDir()
 }
 
 /* A fresh folder holding scripts/run.sh, the writer of the try-out's files with the format readers it builds on,
- * the default stage's sources and a save folder. */
+ * the default stage's sources, the try-out's patterns and a save folder. */
 void freshCopy(const std::string &dir)
 {
 	const char *src = getenv("QV_SOURCE_DIR");
@@ -43,7 +45,7 @@ void freshCopy(const std::string &dir)
 		"/tests/fixtures' '" + dir + "/content/stages' && cp '" + std::string(src) + "/scripts/run.sh' '" + dir +
 		"/scripts/' && cp '" + fixtures + "tryout_files.py' '" + fixtures + "pak_image.py' '" + fixtures +
 		"gamefile_pack.py' '" + dir + "/tests/fixtures/' && cp -r '" + std::string(src) + "/content/stages/default' '" +
-		dir + "/content/stages/'").c_str()));
+		dir + "/content/stages/' && cp -r '" + std::string(src) + "/content/tryout' '" + dir + "/content/'").c_str()));
 }
 
 /* Runs the script in dir with args; `then` runs once `until` is in the output. Returns the exit status. */
@@ -159,6 +161,19 @@ std::vector<int> lowerRight(const screencap::Image &img, const std::function<boo
 	return out;
 }
 
+/* The distinct colours of the pixels in the box from (x0, y0) to (x1, y1), fractions of the image's size. */
+size_t distinctColours(const screencap::Image &img, double x0, double y0, double x1, double y1)
+{
+	std::set<std::tuple<int, int, int>> seen;
+	for (int y = (int)(img.height * y0); y < (int)(img.height * y1); y++) {
+		for (int x = (int)(img.width * x0); x < (int)(img.width * x1); x++) {
+			const screencap::Rgb p = img.at(x, y);
+			seen.insert({p.r, p.g, p.b});
+		}
+	}
+	return seen.size();
+}
+
 TEST(RunScript, TheTryOutOffersTesterAndStartsWithAGunAndTheHudsCounts)
 {
 	const std::string dir = "run_tryout_armed";
@@ -214,6 +229,9 @@ TEST(RunScript, TheTryOutOffersTesterAndStartsWithAGunAndTheHudsCounts)
 	const screencap::Image before = programCapture(dir, "before.png"), after = programCapture(dir, "after.png");
 	ASSERT_GT(before.width, 0);
 	ASSERT_GT(after.width, 0);
+	// The start looks at room 1's brick wall beside the doorway, which fills the left of the view: its cells' tones
+	// make many colours there (the default stage's own wall is one).
+	EXPECT_GE(distinctColours(before, 0.05, 0.15, 0.45, 0.6), 20u) << "the wall is not patterned";
 	// The gun in hand: the image's gun model is magenta, and the view shows it at the lower right.
 	const auto magenta = [](screencap::Rgb c) { return c.r > 200 && c.g < 80 && c.b > 200; };
 	EXPECT_GT(lowerRight(before, magenta).size(), 100u) << "no gun in hand";
@@ -278,13 +296,14 @@ TEST(RunScript, ALaterStartKeepsTheTryOutsSavesImageAndStageUntilTheirSourcesCha
 	struct Case {
 		const char *what;
 		const char *oldOptions; // written over the options file first; null: left as the script wrote it
-		bool sourceChanged; // a default stage source dated after the package first
+		const char *changedSource; // a source dated after the package first; null: none
 		bool imageKept, stageKept;
 	};
 	const Case cases[] = {
-		{"nothing changed", nullptr, false, true, true},
-		{"a default stage source changed", nullptr, true, true, false},
-		{"an image of other options", "--hand-model", false, false, false},
+		{"nothing changed", nullptr, nullptr, true, true},
+		{"a default stage source changed", nullptr, "content/stages/default/spawns.json", true, false},
+		{"the try-out's patterns changed", nullptr, "content/tryout/stage_patterns.json", true, false},
+		{"an image of other options", "--hand-model", nullptr, false, false},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
@@ -292,9 +311,10 @@ TEST(RunScript, ALaterStartKeepsTheTryOutsSavesImageAndStageUntilTheirSourcesCha
 			std::ofstream(dir + "/tryout/image-options.txt") << c.oldOptions << "\n";
 		}
 		std::ofstream(stageMarker) << "kept";
-		if (c.sourceChanged) {
+		if (c.changedSource) {
 			// Dated from the package's own time, not the clock's.
-			ASSERT_EQ(0, system(("touch -d \"@$(( $(stat -c %Y '" + package + "') + 5 ))\" '" + stageSource + "'").c_str()));
+			ASSERT_EQ(0, system(("touch -d \"@$(( $(stat -c %Y '" + package + "') + 5 ))\" '" + dir + "/" +
+				c.changedSource + "'").c_str()));
 		}
 		ASSERT_EQ(0, runScript(dir, "--extract-assets-only", "", ":", false)) << programrun::readFile(dir + "/out.txt");
 		EXPECT_EQ(progress, programrun::readFile(save)) << "the try-out's saves are the player's";
@@ -308,6 +328,9 @@ TEST(RunScript, ALaterStartKeepsTheTryOutsSavesImageAndStageUntilTheirSourcesCha
 		EXPECT_NE(std::string::npos, copied.find("\"intro\": \"weapon\"")) << copied;
 		EXPECT_NE(std::string::npos, copied.find("\"intro\": \"ammo\"")) << copied;
 		EXPECT_EQ(std::string::npos, programrun::readFile(stageSource).find("intro"));
+		// Its walls are cut into the patterns' cells; the default stage's own stay one material each.
+		EXPECT_NE(std::string::npos, programrun::readFile(dir + "/tryout/stage/scene.obj").find("usemtl brick_"));
+		EXPECT_EQ(std::string::npos, programrun::readFile(dir + "/content/stages/default/scene.obj").find("brick"));
 	}
 }
 
