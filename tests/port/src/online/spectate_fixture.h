@@ -25,6 +25,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <chrono>
 #include <fstream>
@@ -99,13 +100,13 @@ inline void makeAgent(Agent &p, const std::string &dir, const std::string &name,
 		<< "\",\n  \"totaltime\": 1,\n  \"besttimes\": [\n" << rows << "  ],\n  \"weaponsfound\": [1]\n}\n";
 }
 
-/* p's friends file naming other (its key, and its endpoint on the presence port). */
-inline void befriend(const Agent &p, const Agent &o)
+/* p's friends file naming other (its key, and its endpoint on the presence port other has). */
+inline void befriend(const Agent &p, const Agent &o, unsigned port = 27105)
 {
 	std::ofstream(p.social() + "/friends.json", std::ios::binary)
 		<< "{\n  \"version\": 1,\n  \"friends\": [{\"code\": \"" << hex8(o.handle) << "-code\", \"agent\": \"" << o.name
 		<< "\", \"nick\": \"\", \"handle\": " << o.handle << ", \"muted\": false, \"lastSeen\": 0, \"pubkey\": \""
-		<< o.pub << "\", \"endpoint\": {\"ipv4\": " << o.ipHost() << ", \"port\": 27105, \"ttl\": " << kFarTtl
+		<< o.pub << "\", \"endpoint\": {\"ipv4\": " << o.ipHost() << ", \"port\": " << port << ", \"ttl\": " << kFarTtl
 		<< "}}]\n}\n";
 }
 
@@ -153,6 +154,12 @@ struct Watch {
 	void watch(const std::vector<std::pair<int, std::string>> &events)
 	{
 		const std::string dir = r.clientDir(kC);
+		// A's presence takes another port when the service's own is busy on this machine (another program of a
+		// parallel test run holds it on every address): C's friends file names the port A has.
+		const std::string a = this->a().text();
+		const size_t bound = a.find("PRESENCE: socket bound on UDP ");
+		ASSERT_NE(std::string::npos, bound) << a;
+		befriend(agentC, agentA, (unsigned)atoi(a.c_str() + bound + strlen("PRESENCE: socket bound on UDP ")));
 		std::ofstream(dir + "/script.json") << netrun::smokeScript("spectate", events);
 		r.clientExtra[kC] = {"--bind", agentC.ip, "--launch-load-agent", agentC.name, "--smoke", "@dir/script.json"};
 		r.clientSettings[kC] = "[Video]\nDefaultFullscreen=0\nScanlines=0\n";
