@@ -138,7 +138,9 @@ TEST(NetLoadProgram, SixteenClientsAndEightSimulantsPlayAMinuteWithinTheBudgets)
 			r.clientExtra[i] = {"--verbose"};
 		}
 		ASSERT_NO_FATAL_FAILURE(r.join());
-		ASSERT_NO_FATAL_FAILURE(r.start(0, 0, 4, "base:cyclone"));
+		// No score limits (100 and 400 are "none"): the default's first kill ends the match, and a kill while the
+		// scripts still walk leaves each machine's players where the end caught them, not at rest.
+		ASSERT_NO_FATAL_FAILURE(r.start(0, 0, 4, "base:cyclone", 100, 400));
 		ASSERT_TRUE(r.serverWait("NET: === STAGE START ===", 90)) << r.server->text();
 		ASSERT_TRUE(r.serverWait("PARTICIPANTS: 16 active (8 players, 8 bots)", 60)) << r.server->text();
 		const size_t stageAt = r.server->text().find("NET: === STAGE START ===");
