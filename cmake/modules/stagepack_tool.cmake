@@ -6,6 +6,7 @@ qv_library(qv_stagepack_core
   SOURCES
     port/src/scenario/stagepack.cpp
     port/src/scenario/stagepack_scene.cpp
+    port/src/scenario/stagepack_pattern.cpp
     port/src/scenario/stagepack_main.cpp
   DEPS nlohmann_json::nlohmann_json)
 target_include_directories(qv_stagepack_core PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
@@ -48,6 +49,19 @@ if(TARGET qv_stagepack_test)
     ${CMAKE_SOURCE_DIR}/port/rastrel)
   target_compile_definitions(qv_stagepack_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
   add_dependencies(qv_stagepack_test qv_default_stage qv_stagepack)
+endif()
+
+# A package scene's generated pattern drawn by the stage scene renderer into a real window (Xvfb, Mesa).
+qv_test(qv_stagepack_gl_test XVFB
+  SOURCES
+    tests/port/src/scenario/stagepack_gl_test.cpp
+    tests/port/rastrel/gfx_gl_fixture.cpp
+  DEPS ${QV_STAGEPACK_LIBS} qv_gfx
+  LIBS qv_stb
+  TIMEOUT 240)
+if(TARGET qv_stagepack_gl_test)
+  target_include_directories(qv_stagepack_gl_test PRIVATE ${CMAKE_SOURCE_DIR}/port/rastrel
+    ${CMAKE_SOURCE_DIR}/tests/port/rastrel)
 endif()
 
 # The tool's own readers: stage.json, the scene colours and the OBJ scene to GLB.

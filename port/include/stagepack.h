@@ -9,7 +9,8 @@
  * its material colours in "scene.materials.json". Every table is read by
  * the reader the game itself uses at stage load, so a table the game
  * would refuse fails the build with that reader's message. Build:
- * stagepack.cpp; stage identity, colours and the scene: stagepack_scene.cpp.
+ * stagepack.cpp; stage identity, colours and the scene: stagepack_scene.cpp;
+ * generated surface images: stagepack_pattern.cpp.
  */
 #include <stddef.h>
 
@@ -27,18 +28,46 @@ struct stagepack_stage {
 	std::string name;
 };
 
-/* A colour per scene material name, 0 to 255 per channel ("scene.materials.json"). */
+/* A generated surface image of a scene material: the kind's layout of cells (bricks, plates, tiles or one slab)
+ * with joints between them, a tone per cell and a grain per texel, all from the description's numbers (no image
+ * files). Parsed values, defaults of the kind filled in. */
+struct stagepack_pattern {
+	std::string kind;          /* "brick", "concrete", "metal_plate" or "floor_tiles" */
+	u8 colour[3] = {};         /* the cells' colour */
+	u8 colour2[3] = {};        /* every other cell's, like a checker board, when has_colour2 */
+	bool has_colour2 = false;
+	u8 joint_colour[3] = {};
+	s32 width = 0, height = 0; /* texels of the image */
+	s32 columns = 0, rows = 0; /* cells across and down one image */
+	s32 joint = 0;             /* texels of joint at each cell's left and upper edge */
+	s32 shades = 1;            /* tones the cells take */
+	f32 stagger = 0;           /* every other row shifted by this part of a cell */
+	f32 spread = 0;            /* the tones' range about the colour, 0 to 1 */
+	f32 grain = 0;             /* the texels' own variation, 0 to 1 */
+	f32 repeat[2] = {};        /* world units one image covers across and up a surface without texture coordinates */
+};
+
+/* A colour per scene material name, 0 to 255 per channel, or a generated pattern ("scene.materials.json"). */
 struct stagepack_colour {
 	std::string material;
 	u8 rgba[4];
+	bool patterned = false;
+	stagepack_pattern pattern;
 };
 
 /* The JSON readers of the tool's own two files: 1, or 0 with the reason in err. */
 s32 stagepackParseStage(const char *text, size_t len, stagepack_stage *out, std::string *err);
 s32 stagepackParseMaterials(const char *text, size_t len, std::vector<stagepack_colour> *out, std::string *err);
 
+/* The RGBA texels of a parsed pattern, rows from the top, width * height * 4 bytes; the same description always
+ * gives the same texels, and the image repeats without a seam. */
+void stagepackPatternImage(const stagepack_pattern &pattern, std::vector<u8> *rgba);
+
 /* "scene.glb" of an OBJ scene whose every triangle's material has a colour: vertex colours, the OBJ rooms
- * ("g room_N") as the vertices' rooms. 1 with the file, or 0 with the reason. */
+ * ("g room_N") as the vertices' rooms. A patterned material's triangles are white and carry its generated image
+ * (embedded as PNG) with texture coordinates: the OBJ's "vt" when all three corners have one (one unit one
+ * image), else the world position projected along the axis nearest the face's normal, divided by the pattern's
+ * repeat. 1 with the file, or 0 with the reason. */
 s32 stagepackBuildSceneGlb(const void *obj, size_t obj_len, const std::vector<stagepack_colour> &colours,
 		std::vector<u8> *out, std::string *err);
 

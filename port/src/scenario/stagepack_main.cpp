@@ -7,11 +7,18 @@
  * refused (the reason, with the refusing reader's message, on standard
  * error), 2 for a wrong command line. The tool keeps no log file: the
  * readers' own log lines go to the console beside its message.
+ *
+ * A material of SOURCE_DIR/scene.materials.json is a colour or a pattern
+ * description ({"pattern": "brick", "colour": [156, 74, 52], ...}), from
+ * which the tool generates the surface's image; stagepack_scene.cpp lists
+ * the keys.
  */
 #include <stdio.h>
 
 #include <string>
 
+#include "assetcatalog.h"
+#include "assetcatalog_base.h"
 #include "stagepack.h"
 #include "system.h"
 
@@ -23,6 +30,10 @@ extern "C" int stagepackMain(int argc, char **argv)
 		fprintf(stderr, "usage: qv_stagepack SOURCE_DIR OUT.qvscenario\n");
 		return 2;
 	}
+	// The base game's catalog, as the program has it at a stage's load: the setup's objects name their models and
+	// weapons by its ids, and the check compiles the setup as the load will.
+	assetCatalogInit();
+	assetCatalogRegisterBaseGame();
 	std::string err;
 	if (stagepackBuild(argv[1], argv[2], &err) != 0) {
 		fprintf(stderr, "qv_stagepack: %s\n", err.c_str());

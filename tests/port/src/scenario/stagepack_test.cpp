@@ -6,8 +6,12 @@
 
 #include <string.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <stb_image.h>
 
 #include "asset_archive_policy.h"
 #include "loaderwalker.h"
@@ -357,6 +361,349 @@ TEST_F(Stagepack, SceneVerticesCarryTheirMaterialsColourAndTheirRoom)
 	EXPECT_TRUE(glb.empty());
 	const std::string noFaces = "v 0 0 0\n";
 	EXPECT_EQ(0, stagepackBuildSceneGlb(noFaces.data(), noFaces.size(), colours, &glb, &err));
+}
+
+/* The JSON chunk of a GLB. */
+json glbJson(const std::vector<u8> &glb)
+{
+	u32 jsonLen;
+	memcpy(&jsonLen, glb.data() + 12, 4);
+	return json::parse(std::string((const char *)glb.data() + 20, jsonLen));
+}
+
+/* The bytes of a buffer view of a GLB. */
+std::vector<u8> viewBytes(const std::vector<u8> &glb, const json &doc, int view)
+{
+	u32 jsonLen;
+	memcpy(&jsonLen, glb.data() + 12, 4);
+	const json &v = doc["bufferViews"][view];
+	const u8 *at = glb.data() + 28 + jsonLen + v["byteOffset"].get<size_t>();
+	return std::vector<u8>(at, at + v["byteLength"].get<size_t>());
+}
+
+stagepack_pattern parsedPattern(const std::string &description)
+{
+	const std::string text = "{\"materials\": {\"p\": " + description + "}}";
+	std::vector<stagepack_colour> out;
+	std::string err;
+	EXPECT_EQ(1, stagepackParseMaterials(text.data(), text.size(), &out, &err)) << description << ": " << err;
+	return out.empty() ? stagepack_pattern() : out[0].pattern;
+}
+
+TEST_F(Stagepack, APatternedMaterialGivesAGlbWithItsImageAndTextureCoordinates)
+{
+	// Room 1 and room 2 share the wall plane x = 600, a face for each looking opposite ways; room 1's floor is a
+	// flat colour; room 2's floor quad is tiled by projection, and one triangle brings its own texture coordinates.
+	const std::string obj = "g room_1\nusemtl brick\nv 600 0 0\nv 600 80 0\nv 600 80 240\nv 600 0 240\n"
+							"f 1 2 3\nf 1 3 4\nusemtl floor\nv 0 0 0\nv 0 0 600\nv 600 0 600\nf 5 6 7\n"
+							"g room_2\nusemtl brick\nf 1 3 2\nf 1 4 3\n"
+							"usemtl tiles\nv 600 0 0\nv 1200 0 0\nv 1200 0 600\nv 600 0 600\nf 8 10 9\nf 8 11 10\n"
+							"vt 0.25 0.5\nvt 1.5 0.5\nvt 0.25 2\nf 8/1 9/2 11/3\n";
+	const std::string materials = R"({"materials": {"floor": [10, 20, 30],
+		"brick": {"pattern": "brick", "colour": [156, 74, 52], "joint_colour": [196, 188, 172], "size": [64, 32],
+			"cells": [4, 4], "repeat": [120, 80]},
+		"tiles": {"pattern": "floor_tiles", "colour": [200, 200, 190], "colour2": [40, 60, 40], "repeat": [300, 150]},
+		"unused": {"pattern": "concrete", "colour": [1, 2, 3]}}})";
+	std::vector<stagepack_colour> colours;
+	std::string err;
+	ASSERT_EQ(1, stagepackParseMaterials(materials.data(), materials.size(), &colours, &err)) << err;
+	std::vector<u8> glb;
+	ASSERT_EQ(1, stagepackBuildSceneGlb(obj.data(), obj.size(), colours, &glb, &err)) << err;
+	const json doc = glbJson(glb);
+
+	// One PNG image per pattern in use, in first-use order, each the generator's texels exactly.
+	ASSERT_TRUE(doc.contains("images"));
+	ASSERT_EQ(2u, doc["images"].size()) << "the unused pattern makes no image";
+	const auto patternOf = [&](const char *name) -> const stagepack_pattern * {
+		for (const stagepack_colour &c : colours) {
+			if (c.material == name) {
+				return &c.pattern;
+			}
+		}
+		return nullptr;
+	};
+	const stagepack_pattern *expected[2] = { patternOf("brick"), patternOf("tiles") };
+	ASSERT_TRUE(expected[0] && expected[1]);
+	for (int i = 0; i < 2; i++) {
+		SCOPED_TRACE(expected[i]->kind);
+		EXPECT_EQ("image/png", doc["images"][i]["mimeType"]);
+		const std::vector<u8> png = viewBytes(glb, doc, doc["images"][i]["bufferView"].get<int>());
+		ASSERT_GT(png.size(), 8u);
+		EXPECT_EQ(0, memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8));
+		int w = 0, h = 0, comp = 0;
+		u8 *texels = stbi_load_from_memory(png.data(), (int)png.size(), &w, &h, &comp, 4);
+		ASSERT_NE(nullptr, texels);
+		std::vector<u8> want;
+		stagepackPatternImage(*expected[i], &want);
+		EXPECT_EQ(expected[i]->width, w);
+		EXPECT_EQ(expected[i]->height, h);
+		EXPECT_TRUE(want.size() == (size_t)w * h * 4 && memcmp(want.data(), texels, want.size()) == 0)
+				<< "the embedded image is the generated one";
+		stbi_image_free(texels);
+	}
+
+	// Primitives: the flat colour untextured, each pattern textured, white, with TEXCOORD_1 of one image a unit.
+	struct Want {
+		const char *what;
+		size_t vertices;
+		bool textured;
+	};
+	std::map<int, const json *> byMaterial;
+	for (const json &prim : doc["meshes"][0]["primitives"]) {
+		byMaterial[prim["material"].get<int>()] = &prim;
+	}
+	ASSERT_EQ(3u, byMaterial.size());
+	auto it = byMaterial.begin();
+	const json &flat = *(it++)->second, &brick = *(it++)->second, &tiles = *it->second;
+	const auto texture = [&](const json &prim) {
+		const json &m = doc["materials"][prim["material"].get<int>()];
+		const json &pbr = m["pbrMetallicRoughness"];
+		return pbr.contains("baseColorTexture") ? doc["textures"][pbr["baseColorTexture"]["index"].get<int>()]["source"].get<int>()
+												: -1;
+	};
+	EXPECT_EQ(-1, texture(flat));
+	EXPECT_EQ(0, texture(brick));
+	EXPECT_EQ(1, texture(tiles));
+	const std::vector<float> flatColour = accessorFloats(glb, doc, flat["attributes"]["COLOR_0"].get<int>(), 4);
+	EXPECT_EQ((std::vector<float>{ 10 / 255.0f, 20 / 255.0f, 30 / 255.0f, 1 }),
+			std::vector<float>(flatColour.begin(), flatColour.begin() + 4));
+	for (const json *prim : { &brick, &tiles }) {
+		for (float c : accessorFloats(glb, doc, (*prim)["attributes"]["COLOR_0"].get<int>(), 4)) {
+			EXPECT_EQ(1.0f, c) << "a patterned surface leaves its image's colours as they are";
+		}
+	}
+	// The wall: (z, y) over the repeat, for both faces alike, so the two rooms' faces agree at every point.
+	const std::vector<float> wp = accessorFloats(glb, doc, brick["attributes"]["POSITION"].get<int>(), 3);
+	const std::vector<float> wt = accessorFloats(glb, doc, brick["attributes"]["TEXCOORD_1"].get<int>(), 2);
+	ASSERT_EQ(4u * 3 * 3, wp.size());
+	ASSERT_EQ(4u * 3 * 2, wt.size());
+	for (size_t k = 0; k < 12; k++) {
+		EXPECT_NEAR(wp[3 * k + 2] / 120.0f, wt[2 * k], 1e-5) << "vertex " << k;
+		EXPECT_NEAR(1.0f - wp[3 * k + 1] / 80.0f, wt[2 * k + 1], 1e-5) << "vertex " << k;
+	}
+	// The tiled floor: (x, z) over the repeat; the triangle with its own coordinates takes them (v up in the OBJ).
+	const std::vector<float> fp = accessorFloats(glb, doc, tiles["attributes"]["POSITION"].get<int>(), 3);
+	const std::vector<float> ft = accessorFloats(glb, doc, tiles["attributes"]["TEXCOORD_1"].get<int>(), 2);
+	ASSERT_EQ(3u * 3 * 2, ft.size());
+	for (size_t k = 0; k < 6; k++) {
+		EXPECT_NEAR(fp[3 * k] / 300.0f, ft[2 * k], 1e-5) << "vertex " << k;
+		EXPECT_NEAR(1.0f - fp[3 * k + 2] / 150.0f, ft[2 * k + 1], 1e-5) << "vertex " << k;
+	}
+	const std::vector<float> own(ft.begin() + 12, ft.end());
+	for (size_t k = 0; k < 6; k++) {
+		EXPECT_NEAR((std::vector<float>{ 0.25f, 0.5f, 1.5f, 0.5f, 0.25f, -1.0f })[k], own[k], 1e-5) << k;
+	}
+
+	// The renderer's own reader takes the images and samples them with TEXCOORD_1, repeating; the Khronos
+	// validator accepts the file.
+	qvscene::Scene scene;
+	ASSERT_TRUE(qvscene::buildCpuSceneFromBytes("patterns", "patterns.glb", glb.data(), glb.size(), scene));
+	ASSERT_EQ(2u, scene.images.size());
+	int textured = 0;
+	for (const qvscene::DrawGroup &g : scene.groups) {
+		const qvscene::Material &m = scene.materials[(size_t)g.material];
+		if (m.image >= 0) {
+			textured++;
+			EXPECT_EQ(1, m.primary_texcoord);
+			EXPECT_EQ(10497, m.wrap_s);
+			EXPECT_EQ(10497, m.wrap_t);
+		}
+	}
+	EXPECT_EQ(2, textured);
+	qvscene::releaseImagePixels(scene);
+	const std::string path = base + "/patterns.glb";
+	writeText(path, std::string(glb.begin(), glb.end()));
+	std::string out;
+	const int rc = romtest::sh("node '" + romtest::sourceDir() + "/tests/fixtures/gltf_validate.js' '" + path + "'", &out);
+	if (rc == 3) {
+		ADD_FAILURE() << "gltf-validator is not installed (scripts/setup.sh installs it)";
+	} else {
+		EXPECT_EQ(0, rc) << out;
+	}
+}
+
+TEST_F(Stagepack, EveryPatternKindMakesManyTonesThatRepeatWithoutASeam)
+{
+	// Joints far from the cells' colour, so that a texel tells which it is.
+	struct Case {
+		const char *kind;
+		int cellW, cellH, joint; // texels
+		bool staggered;
+	};
+	const Case cases[] = {
+		{ "brick", 32, 16, 2, true },
+		{ "metal_plate", 64, 64, 2, false },
+		{ "floor_tiles", 32, 32, 2, false },
+		{ "concrete", 128, 128, 0, false },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.kind);
+		const stagepack_pattern p = parsedPattern(
+				std::string("{\"pattern\": \"") + c.kind + "\", \"colour\": [220, 120, 40], \"joint_colour\": [20, 40, 220]}");
+		ASSERT_EQ(128, p.width);
+		ASSERT_EQ(128, p.height);
+		std::vector<u8> a, b;
+		stagepackPatternImage(p, &a);
+		stagepackPatternImage(p, &b);
+		ASSERT_EQ(128u * 128 * 4, a.size());
+		EXPECT_TRUE(a == b) << "the same description, the same texels";
+		std::set<u32> tones;
+		for (size_t i = 0; i < a.size(); i += 4) {
+			tones.insert((u32)a[i] << 16 | (u32)a[i + 1] << 8 | a[i + 2]);
+			EXPECT_EQ(255, a[i + 3]);
+		}
+		EXPECT_GE(tones.size(), 40u);
+		const auto joint = [&](int x, int y) {
+			const u8 *t = a.data() + ((size_t)(y & 127) * 128 + (size_t)(x & 127)) * 4;
+			return t[2] > t[0];
+		};
+		// Along a column clear of the upright joints and a row clear of the level ones, wrapping past the edge
+		// into the next repeat: joints and cells come in runs of the same lengths, so no seam where images meet.
+		const auto runs = [&](bool down, int line) {
+			const auto at = [&](int i) { return down ? joint(line, i) : joint(i, line); };
+			int start = 0;
+			while (start < 128 && at(start) == at(start - 1)) {
+				start++;
+			}
+			std::vector<std::pair<bool, int>> out;
+			if (start == 128) {
+				out.push_back({ at(0), 128 });
+				return out;
+			}
+			for (int i = start; i < start + 128;) {
+				int n = 0;
+				while (n < 128 && at(i + n) == at(i)) {
+					n++;
+				}
+				out.push_back({ at(i), n });
+				i += n;
+			}
+			return out;
+		};
+		for (bool down : { true, false }) {
+			const int cell = down ? c.cellH : c.cellW;
+			// Clear of the crossing joints, also in the staggered rows (shifted by half a cell).
+			const int across = down ? c.cellW : c.cellH, period = c.staggered && down ? across / 2 : across;
+			int checked = 0;
+			for (int line = 0; line < 128; line++) {
+				if (line % period < c.joint + 1 || line % period > period - 2) {
+					continue;
+				}
+				SCOPED_TRACE(std::string(down ? "column " : "row ") + std::to_string(line));
+				checked++;
+				for (const auto &r : runs(down, line)) {
+					if (c.joint == 0) {
+						EXPECT_FALSE(r.first) << "a slab without joints";
+					} else {
+						EXPECT_EQ(r.first ? c.joint : cell - c.joint, r.second) << (r.first ? "joint" : "cell");
+					}
+				}
+			}
+			EXPECT_GT(checked, 10);
+		}
+	}
+}
+
+TEST_F(Stagepack, ABadPatternIsRefusedWithItsReasonAndWritesNothing)
+{
+	struct Case {
+		const char *description;
+		const char *reason;
+	};
+	const Case cases[] = {
+		{ R"({"pattern": "marble", "colour": [1, 2, 3]})", "\"pattern\" must be one of brick, concrete, metal_plate, floor_tiles" },
+		{ R"({"colour": [1, 2, 3]})", "\"pattern\" must be one of" },
+		{ R"({"pattern": "brick"})", "\"colour\" must be [r, g, b]" },
+		{ R"({"pattern": "brick", "colour": [1, 2, 3, 4]})", "\"colour\" must be [r, g, b]" },
+		{ R"({"pattern": "floor_tiles", "colour": [1, 2, 3], "colour2": [1, 2, 256]})", "\"colour2\" must be" },
+		{ R"({"pattern": "brick", "colour": [1, 2, 3], "joint_colour": "white"})", "\"joint_colour\" must be" },
+		{ R"({"pattern": "brick", "colour": [1, 2, 3], "colour_2": [1, 2, 3]})", "unknown key \"colour_2\"" },
+		{ R"({"pattern": "brick", "colour": [1, 2, 3], "size": [4, 128]})", "\"size\" must be" },
+		{ R"({"pattern": "brick", "colour": [1, 2, 3], "size": [2048, 128]})", "\"size\" must be" },
+		{ R"({"pattern": "brick", "colour": [1, 2, 3], "size": [64.5, 64]})", "\"size\" must be" },
+		{ R"({"pattern": "brick", "colour": [1, 2, 3], "cells": [0, 8]})", "\"cells\" must be" },
+		{ R"({"pattern": "brick", "colour": [1, 2, 3], "cells": [64, 8]})", "\"cells\" leave no room inside the joints" },
+		{ R"({"pattern": "brick", "colour": [1, 2, 3], "cells": [4, 7]})", "staggered rows need an even number of rows" },
+		{ R"({"pattern": "floor_tiles", "colour": [1, 2, 3], "colour2": [4, 5, 6], "cells": [3, 4]})",
+				"\"colour2\" needs even numbers" },
+		{ R"({"pattern": "brick", "colour": [1, 2, 3], "joint": -1})", "\"joint\" must be" },
+		{ R"({"pattern": "brick", "colour": [1, 2, 3], "stagger": 1})", "\"stagger\" must be" },
+		{ R"({"pattern": "brick", "colour": [1, 2, 3], "shades": 0})", "\"shades\" must be" },
+		{ R"({"pattern": "brick", "colour": [1, 2, 3], "spread": 1.5})", "\"spread\" must be" },
+		{ R"({"pattern": "brick", "colour": [1, 2, 3], "grain": "lots"})", "\"grain\" must be" },
+		{ R"({"pattern": "brick", "colour": [1, 2, 3], "repeat": [0, 80]})", "\"repeat\" must be" },
+		{ R"({"pattern": "brick", "colour": [1, 2, 3], "repeat": [120]})", "\"repeat\" must be" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.description);
+		const std::string text = std::string("{\"materials\": {\"floor\": [1, 2, 3], \"wall\": ") + c.description + "}}";
+		std::vector<stagepack_colour> out;
+		std::string err;
+		EXPECT_EQ(0, stagepackParseMaterials(text.data(), text.size(), &out, &err));
+		EXPECT_EQ(0u, err.find("material 'wall': pattern ")) << err;
+		EXPECT_NE(std::string::npos, err.find(c.reason)) << err;
+		EXPECT_TRUE(out.empty());
+	}
+	// The defaults fill what a short description leaves out.
+	const stagepack_pattern p = parsedPattern(R"({"pattern": "brick", "colour": [200, 100, 40]})");
+	EXPECT_EQ(128, p.width);
+	EXPECT_EQ(4, p.columns);
+	EXPECT_EQ(8, p.rows);
+	EXPECT_EQ(0.5f, p.stagger);
+	EXPECT_EQ(128.0f, p.repeat[0]) << "a texel a world unit";
+	EXPECT_EQ(110, p.joint_colour[0]) << "joints a darker tone of the colour";
+
+	// Through the tool: the build stops on the file and its reason, no package appears and an old one stays.
+	const std::string dir = copySources("bad_pattern");
+	writeText(dir + "/scene.materials.json", R"({"materials": {"floor": [1, 2, 3], "ceiling": [4, 5, 6],
+		"wall": {"pattern": "brick", "colour": [1, 2, 3], "cells": [4, 7]}}})");
+	const std::string fresh = base + "/fresh.qvscenario";
+	std::string err;
+	EXPECT_EQ(-1, stagepackBuild(dir.c_str(), fresh.c_str(), &err));
+	EXPECT_EQ(dir + "/scene.materials.json: material 'wall': pattern staggered rows need an even number of rows in "
+					"\"cells\" to repeat without a seam",
+			err);
+	EXPECT_FALSE(romtest::exists(fresh));
+	std::string listing;
+	romtest::sh("ls -a '" + base + "'", &listing);
+	EXPECT_EQ(std::string::npos, listing.find(".building-")) << listing;
+	const std::string old = base + "/old.qvscenario";
+	ASSERT_EQ(0, stagepackBuild(defaultSources().c_str(), old.c_str(), &err)) << err;
+	const std::string good = romtest::readText(old);
+	EXPECT_EQ(-1, stagepackBuild(dir.c_str(), old.c_str(), &err));
+	EXPECT_TRUE(good == romtest::readText(old)) << "the last good package stays";
+}
+
+TEST_F(Stagepack, APackageWithPatternedMaterialsCarriesTheirImagesInItsScene)
+{
+	// The default sources with their walls and floors patterned: the package's scene.glb holds both images.
+	const std::string dir = copySources("patterned");
+	writeText(dir + "/scene.materials.json", R"({"materials": {"ceiling": [4, 5, 6],
+		"wall": {"pattern": "brick", "colour": [156, 74, 52], "repeat": [120, 80]},
+		"floor": {"pattern": "floor_tiles", "colour": [186, 178, 160], "colour2": [70, 92, 64]}}})");
+	const std::string pkg = base + "/patterned.qvscenario";
+	std::string err;
+	ASSERT_EQ(0, stagepackBuild(dir.c_str(), pkg.c_str(), &err)) << err;
+	char verr[256];
+	EXPECT_EQ(0, assetArchiveValidateFile(pkg.c_str(), ASSET_ARCHIVE_VALIDATE_RELEASE, verr, sizeof(verr))) << verr;
+	std::string out;
+	ASSERT_EQ(0, romtest::sh(romtest::python3() + " '" + romtest::sourceDir() + "/tests/fixtures/stagepack_check.py' '"
+					+ pkg + "'",
+				&out))
+			<< out;
+	const std::string unpacked = base + "/patterned";
+	ASSERT_EQ(0, romtest::sh("mkdir -p '" + unpacked + "' && cd '" + unpacked + "' && unzip -q -o '" + pkg + "' scene.glb"));
+	qvscene::Scene scene;
+	ASSERT_TRUE(qvscene::buildCpuScene("patterned", (unpacked + "/scene.glb").c_str(), scene));
+	ASSERT_EQ(2u, scene.images.size());
+	EXPECT_EQ(52u * 3, scene.vertices.size()) << "every face kept";
+	for (const qvscene::Image &img : scene.images) {
+		EXPECT_EQ(128, img.width);
+		EXPECT_EQ(128, img.height);
+		EXPECT_NE(nullptr, img.rgba);
+	}
+	EXPECT_EQ(3u, scene.groups.size()) << "the ceiling's colour, the bricks and the tiles";
+	qvscene::releaseImagePixels(scene);
 }
 
 } // namespace
