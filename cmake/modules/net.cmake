@@ -70,6 +70,7 @@ qv_test(qv_net_test
     tests/port/src/net/netsync_test.cpp
     tests/port/src/net/netswarm_test.cpp
     tests/port/src/net/networld_test.cpp
+    tests/port/src/net/netreplication_test.cpp
   DEPS ${QV_NET_DEPS}
   LIBS PkgConfig::ENET)
 if(TARGET qv_net_test)
@@ -156,6 +157,8 @@ endif()
 qv_bench(qv_networld_bench SOURCES bench/networld_bench.cpp DEPS ${QV_NET_DEPS})
 if(TARGET qv_networld_bench)
   target_include_directories(qv_networld_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/src/net)
+  # Twenty seconds of the send schedule count what it writes by message kind, and nothing leaves the process.
+  target_link_options(qv_networld_bench PRIVATE -Wl,--wrap=netFlushSendBuffers -Wl,--wrap=netmsgWriteId)
 endif()
 
 # The manifest's build, wire form and diff at 4,096 entries and the session

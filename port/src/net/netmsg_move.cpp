@@ -11,6 +11,12 @@
  * buffer's error flag, and 1 itself only for a message that is malformed
  * in a way the buffer cannot see.
  *
+ * A simulant's move goes only when it changed (its angle and rooms only
+ * when they did), once more on coming to rest, and whole at a refresh
+ * spread over the simulant slots, so a lost move or a client that came
+ * into the game late catches up within two refreshes. It goes whole, too,
+ * while the simulant authority reports it somewhere else.
+ *
  * The server trusts no client: a move with a non-finite field or an ack
  * of a tick it never sent is dropped; lean, crouch and angles are clamped
  * to what input makes; a respawn request counts only while the player is
@@ -41,6 +47,7 @@
 #include "game/prop.h"
 #include "game/setup.h"
 #include "lib/collision.h"
+#include "lib/model.h"
 #include "lib/vars.h"
 #include "net_internal.h"
 #include "netmsg_move.h"
@@ -308,6 +315,93 @@ void s_applyChrMove(chrdata *chr, const chrmove &m, bool angle, bool rooms, bool
 	}
 }
 
+/* Puts the character's model root at its prop's position. The character
+ * tick goes on from the root, not from the prop, so a position taken from
+ * the machine that drives the simulant must move the root too, or the next
+ * tick puts the simulant back where this machine's own tick had it. Only a
+ * character root is moved: any other root node's position is the shared
+ * model definition's. */
+void s_chrRootToProp(chrdata *chr)
+{
+	model *m = chr->model;
+	modelnode *root = m && m->definition ? m->definition->rootnode : nullptr;
+	if (!root || (root->type & 0xff) != MODELNODETYPE_CHRINFO || !modelGetNodeRwData(m, root)) {
+		return;
+	}
+	modelSetRootPosition(m, &chr->prop->pos);
+}
+
+/* What the last SVC_CHR_MOVE of each simulant slot told clients. The move
+ * goes again only when a field changed (the angle and the rooms only when
+ * they did), once more when the simulant has come to rest (the receiver
+ * then holds prevpos at its position, as a stream of full moves leaves
+ * it), and whole every NET_CHR_MOVE_REFRESH_TICKS ticks, the slots spread
+ * over those ticks, so that a lost unreliable move or a client that was
+ * not yet in game catches up. */
+struct chrmovesent {
+	const chrdata *chr;
+	u32 syncid;
+	coord pos;
+	u32 angle; /* bit pattern */
+	s16 rooms[NET_ROOMS_MAX];
+	/* speeds (3), surface_up (3) as bit patterns, then myaction and actiontype */
+	u32 rest[8];
+	u8 valid, settled;
+};
+chrmovesent s_ChrMoveSent[BOT_MAX];
+
+/* Where the simulant authority last reported each slot's simulant. The
+ * authority runs its own simulant tick between the server's moves; the
+ * server's tick goes on from the report, but moves on by its own step, and a
+ * report too far from the server's simulant is refused, so a simulant
+ * standing on the server may stand elsewhere on the authority: a report away
+ * from the server's position has the next move go whole, as one for a
+ * client that lost the last move. */
+struct chrmovereport {
+	const chrdata *chr;
+	u32 syncid;
+	coord pos;
+	u8 valid;
+};
+chrmovereport s_ChrMoveReported[BOT_MAX];
+
+/* The simulant slot of a character, -1 for none. The schedule writes the
+ * simulants in slot order, so the slot after the last one found is tried
+ * first. */
+s32 s_botSlot(const chrdata *chr)
+{
+	static s32 s_next;
+	const s32 n = netBotCount();
+	if (s_next < n && g_MpBotChrPtrs[s_next] == chr) {
+		return s_next++;
+	}
+	for (s32 i = 0; i < n; i++) {
+		if (g_MpBotChrPtrs[i] == chr) {
+			s_next = i + 1;
+			return i;
+		}
+	}
+	return -1;
+}
+
+void s_chrMoveNow(chrdata *chr, chrmovesent &m)
+{
+	m.chr = chr;
+	m.syncid = chr->prop->syncid;
+	m.pos = chr->prop->pos;
+	const f32 angle = chrGetInverseTheta(chr);
+	memcpy(&m.angle, &angle, sizeof(angle));
+	s_initRooms(m.rooms);
+	s_copyRoomsToTerminator(m.rooms, chr->prop->rooms);
+	const f32 f[6] = {chr->aibot->speedmultforwards, chr->aibot->speedmultsideways, chr->aibot->speedtheta,
+		chr->surface_up[0], chr->surface_up[1], chr->surface_up[2]};
+	memcpy(m.rest, f, sizeof(f));
+	m.rest[6] = (u32)(u8)chr->myaction;
+	m.rest[7] = (u32)(u8)chr->actiontype;
+	m.valid = 1;
+	m.settled = 0;
+}
+
 /* Counts one checksum result; 1 when a resync should be requested now. */
 bool s_desync(u32 &count, u32 &lastreq, bool bad)
 {
@@ -546,17 +640,63 @@ u32 netmsgSvcPlayerMoveRead(netbuf *src, netclient *cl)
 
 // [SECTION] simulants
 
-u32 netmsgSvcChrMoveWrite(netbuf *dst, chrdata *chr)
+u32 netmsgSvcChrMoveWriteFlags(netbuf *dst, chrdata *chr, u8 flags)
 {
 	if (!s_isSimulant(chr)) {
 		return dst->error;
 	}
 	netmsgWriteId(dst, SVC_CHR_MOVE);
 	netbufWritePropPtr(dst, chr->prop);
-	s_writeChrMoveBody(dst, chr, true);
+	netbufWriteU8(dst, flags & 0x03);
+	netbufWriteCoord(dst, &chr->prop->pos);
+	if (flags & 0x01) {
+		netbufWriteF32(dst, chrGetInverseTheta(chr));
+	}
+	if (flags & 0x02) {
+		netbufWriteRooms(dst, chr->prop->rooms, NET_ROOMS_MAX);
+	}
 	s_writeChrSpeedsAndAction(dst, chr);
 	s_writeUp(dst, chr);
 	return dst->error;
+}
+
+u32 netmsgSvcChrMoveWrite(netbuf *dst, chrdata *chr)
+{
+	if (!s_isSimulant(chr)) {
+		return dst->error;
+	}
+	chrmovesent now;
+	s_chrMoveNow(chr, now);
+	const s32 slot = s_botSlot(chr);
+	chrmovesent *last = slot >= 0 ? &s_ChrMoveSent[slot] : nullptr;
+	const bool known = last && last->valid && last->chr == chr && last->syncid == now.syncid;
+	const bool angle = !known || last->angle != now.angle;
+	const bool rooms = !known || !propRoomsEqual(last->rooms, now.rooms);
+	const bool moved = angle || rooms || memcmp(&last->pos, &now.pos, sizeof(now.pos)) != 0
+		|| memcmp(last->rest, now.rest, sizeof(now.rest)) != 0;
+	chrmovereport *rep = slot >= 0 ? &s_ChrMoveReported[slot] : nullptr;
+	const bool strayed = rep && rep->valid && rep->chr == chr && rep->syncid == now.syncid
+		&& memcmp(&rep->pos, &now.pos, sizeof(now.pos)) != 0;
+	if (rep) {
+		rep->valid = 0;
+	}
+	const bool refresh = !known || strayed || (g_NetTick + (u32)slot) % NET_CHR_MOVE_REFRESH_TICKS == 0;
+	if (!refresh && !moved && last->settled) {
+		return dst->error;
+	}
+	const u8 flags = refresh ? 0x03 : (u8)((angle ? 0x01 : 0) | (rooms ? 0x02 : 0));
+	netmsgSvcChrMoveWriteFlags(dst, chr, flags);
+	if (last) {
+		*last = now;
+		last->settled = !moved;
+	}
+	return dst->error;
+}
+
+void netChrMoveSentReset(void)
+{
+	memset(s_ChrMoveSent, 0, sizeof(s_ChrMoveSent));
+	memset(s_ChrMoveReported, 0, sizeof(s_ChrMoveReported));
 }
 
 u32 netmsgSvcChrMoveRead(netbuf *src, netclient *cl)
@@ -966,47 +1106,55 @@ u32 netmsgSvcNpcResyncRead(netbuf *src, netclient *cl)
 
 // [SECTION] props and scores
 
+/* One resync entry of a synced object. */
+static void s_writePropResyncEntry(netbuf *dst, prop *p)
+{
+	defaultobj *obj = p->obj;
+	netbufWritePropPtr(dst, p);
+	netbufWriteU8(dst, obj->type);
+	netbufWriteCoord(dst, &p->pos);
+	netbufWriteRooms(dst, p->rooms, NET_ROOMS_MAX);
+	netbufWriteS16(dst, obj->damage);
+	netbufWriteU32(dst, obj->hidden);
+	if (obj->type == OBJTYPE_DOOR) {
+		doorobj *door = (doorobj *)obj;
+		netbufWriteF32(dst, door->frac);
+		netbufWriteF32(dst, door->fracspeed);
+		netbufWriteS8(dst, door->mode);
+	} else if (obj->type == OBJTYPE_AUTOGUN) {
+		autogunobj *gun = (autogunobj *)obj;
+		netbufWriteF32(dst, gun->yrot);
+		netbufWriteF32(dst, gun->xrot);
+		netbufWriteS8(dst, gun->firing);
+		netbufWriteU8(dst, gun->ammoquantity);
+		netbufWritePropPtr(dst, gun->target);
+	} else if (obj->type == OBJTYPE_LIFT) {
+		liftobj *lift = (liftobj *)obj;
+		netbufWriteF32(dst, lift->dist);
+		netbufWriteF32(dst, lift->speed);
+		netbufWriteS8(dst, lift->levelcur);
+		netbufWriteS8(dst, lift->levelaim);
+	}
+}
+
 u32 netmsgSvcPropResyncWrite(netbuf *dst)
 {
-	u32 count = 0;
-	for (prop *p = g_Vars.activeprops; p; p = p->next) {
-		count += netPropIsSynced(p);
-	}
 	netmsgWriteId(dst, SVC_PROP_RESYNC);
 	netbufWriteU32(dst, g_NetTick);
-	netbufWriteU16(dst, (u16)count);
+	/* The count goes in once the entries are written: one walk of the list. */
+	const u32 at = dst->wp;
+	netbufWriteU16(dst, 0);
 	u32 written = 0;
 	for (prop *p = g_Vars.activeprops; p && written < 0xFFFF; p = p->next) {
 		if (!netPropIsSynced(p)) {
 			continue;
 		}
 		written++;
-		defaultobj *obj = p->obj;
-		netbufWritePropPtr(dst, p);
-		netbufWriteU8(dst, obj->type);
-		netbufWriteCoord(dst, &p->pos);
-		netbufWriteRooms(dst, p->rooms, NET_ROOMS_MAX);
-		netbufWriteS16(dst, obj->damage);
-		netbufWriteU32(dst, obj->hidden);
-		if (obj->type == OBJTYPE_DOOR) {
-			doorobj *door = (doorobj *)obj;
-			netbufWriteF32(dst, door->frac);
-			netbufWriteF32(dst, door->fracspeed);
-			netbufWriteS8(dst, door->mode);
-		} else if (obj->type == OBJTYPE_AUTOGUN) {
-			autogunobj *gun = (autogunobj *)obj;
-			netbufWriteF32(dst, gun->yrot);
-			netbufWriteF32(dst, gun->xrot);
-			netbufWriteS8(dst, gun->firing);
-			netbufWriteU8(dst, gun->ammoquantity);
-			netbufWritePropPtr(dst, gun->target);
-		} else if (obj->type == OBJTYPE_LIFT) {
-			liftobj *lift = (liftobj *)obj;
-			netbufWriteF32(dst, lift->dist);
-			netbufWriteF32(dst, lift->speed);
-			netbufWriteS8(dst, lift->levelcur);
-			netbufWriteS8(dst, lift->levelaim);
-		}
+		s_writePropResyncEntry(dst, p);
+	}
+	if (!dst->error) {
+		dst->data[at] = (u8)written;
+		dst->data[at + 1] = (u8)(written >> 8);
 	}
 	return dst->error;
 }
@@ -1268,6 +1416,8 @@ u32 netmsgClcBotMoveRead(netbuf *src, netclient *cl)
 			|| !s_finite(m.pos.z) || !s_finite(m.angle)) {
 			continue;
 		}
+		/* Kept whether or not it applies: a refused one stands away from the server's simulant too. */
+		s_ChrMoveReported[slot] = {chr, syncid, m.pos, 1};
 		const f32 dx = m.pos.x - chr->prop->pos.x;
 		const f32 dz = m.pos.z - chr->prop->pos.z;
 		const f32 limit = 1.5f * NET_MOVE_TOP_GROUND_SPEED * NET_MOVE_MAX_STEP_TICKS + 10.0f;
@@ -1289,6 +1439,8 @@ u32 netmsgClcBotMoveRead(netbuf *src, netclient *cl)
 		}
 		s_copyRoomsToTerminator(chr->prop->rooms, m.rooms);
 		chr->aibot->roty = m.angle;
+		/* The authority drives its simulants: this server's tick goes on from its report. */
+		s_chrRootToProp(chr);
 	}
 	return src->error;
 }
@@ -1337,6 +1489,7 @@ void netMoveSyncReset(void)
 	memset(s_ResyncReqAt, 0, sizeof(s_ResyncReqAt));
 	memset(s_ResyncReqSeen, 0, sizeof(s_ResyncReqSeen));
 	memset(s_RejectLogged, 0, sizeof(s_RejectLogged));
+	netChrMoveSentReset();
 }
 
 // [SECTION] trace

@@ -20,6 +20,9 @@ extern "C" {
 /* An SVC_CHR_RESYNC entry for an empty simulant slot: all fields 0, so
  * its room list is eight rooms 0 and no terminator. */
 #define NET_CHR_RESYNC_EMPTY_BYTES 77
+/* Every simulant's move goes whole at least this often (net ticks), the
+ * slots spread over them: the state cadence. */
+#define NET_CHR_MOVE_REFRESH_TICKS 15u
 
 u32 netmsgClcMoveRead(netbuf *src, netclient *cl);
 u32 netmsgSvcPlayerMoveRead(netbuf *src, netclient *cl);

@@ -12,7 +12,8 @@
  * it is due, not yet acknowledged and differs from the previous move; else
  * not at all.
  *
- * Cadences (net ticks). Simulant moves every server update, their states
+ * Cadences (net ticks). Simulant moves every server update (the writer
+ * leaves out what has not changed since it last wrote), their states
  * every 15th, one checksum every 60th, a prop dirty check every 120th;
  * NPC moves every 3rd, states every 30th, a checksum every 120th (co-op
  * and counter-op only); scores every 300th while a match runs; preserved

@@ -25,7 +25,16 @@ void netSendScheduleReset(void);
 u32 netmsgClcMoveWrite(struct netbuf *dst);
 u32 netmsgSvcPlayerMoveWrite(struct netbuf *dst, struct netclient *cl);
 u32 netmsgClcResyncReqWrite(struct netbuf *dst, u8 flags);
+/* The simulant's move as replication needs it: nothing when no field
+ * changed since it was last written and it has settled, else what changed
+ * (the whole move at its refresh tick, and when the simulant authority's
+ * last report has it elsewhere). */
 u32 netmsgSvcChrMoveWrite(struct netbuf *dst, struct chrdata *chr);
+/* The move with the optional parts the flags name (0x01 the angle, 0x02
+ * the rooms), whatever was written before. */
+u32 netmsgSvcChrMoveWriteFlags(struct netbuf *dst, struct chrdata *chr, u8 flags);
+/* Forgets what the simulant moves last told clients: the next ones go whole. */
+void netChrMoveSentReset(void);
 u32 netmsgSvcChrStateWrite(struct netbuf *dst, struct chrdata *chr);
 u32 netmsgSvcChrSyncWrite(struct netbuf *dst);
 u32 netmsgSvcChrResyncWrite(struct netbuf *dst);

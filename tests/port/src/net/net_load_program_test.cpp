@@ -206,8 +206,10 @@ TEST(NetLoadProgram, SixteenClientsAndEightSimulantsPlayAMinuteWithinTheBudgets)
 		const std::vector<LoadWindow> windows = loadWindows(serverText, stageAt);
 		EXPECT_GE(windows.size(), 5u) << serverText;
 		for (const LoadWindow &w : windows) {
-			fprintf(stderr, "NET.LOAD tick %u: peers %d, net p99 %u us, frame p99 %u us, %u B/s a peer, most %u B/s\n",
-				w.tick, w.peers, w.net99, w.frame99, w.perClient, w.most);
+			fprintf(stderr,
+				"NET.LOAD tick %u: peers %d, net p99 %u us, frame p99 %u us, %u B/s a peer, most %u B/s (%.0f%% of a "
+				"client's 131,072 B/s)\n",
+				w.tick, w.peers, w.net99, w.frame99, w.perClient, w.most, w.most * 100.0 / 131072);
 			EXPECT_LE(w.net99, 1667u) << "10% of 16.7 ms, tick " << w.tick;
 			EXPECT_LE(w.frame99, 8333u) << "50% of 16.7 ms, tick " << w.tick;
 			EXPECT_LE(w.perClient, 98304u) << "75% of 131,072 B/s, tick " << w.tick;

@@ -252,6 +252,28 @@ TEST(NetProgram, RoomLaunchRunsTheMatchStartAndTheHubEndsItAMinuteLater)
 		const int playedBefore = matchesPlayed(r.sdir);
 		for (size_t round = 0; round < 2; round++) {
 			ASSERT_NO_FATAL_FAILURE(r.start(0, round));
+			{
+				/* Before the manifest goes out the server lists it, then the session catalog made from it: one
+				 * entry, the stage under wire id 1 with the manifest's own hash. The manifest's stage is the
+				 * start's arena, so nothing is reported against it. */
+				const std::string t = r.server->text();
+				const std::string entry = "MANIFEST:   [ 0] STAGE     hash=0x";
+				size_t at = 0;
+				for (size_t k = 0; k <= round && at != std::string::npos; k++) {
+					at = t.find(entry, k ? at + 1 : 0);
+				}
+				ASSERT_NE(at, std::string::npos) << t;
+				const std::string hash = t.substr(at + entry.size(), 8);
+				EXPECT_NE(hash, "00000000") << "the stage resolves in the server's catalog";
+				EXPECT_TRUE(programrun::inOrder(t.substr(t.rfind('\n', at) + 1), {
+					entry + hash + " slot=MATCH  id='base:defection'",
+					"NET: session catalog (1 entries):",
+					"  [0] wire=1 type=2 hash=0x" + hash + " id=base:defection\n",
+					"NET: SVC_MATCH_MANIFEST broadcast (hash=0x",
+				})) << "round " << round;
+				EXPECT_EQ(r.server->count("NET: session catalog (1 entries):"), round + 1);
+				EXPECT_EQ(r.server->count("NET: D.5 stage mismatch"), 0u) << t;
+			}
 			for (size_t i = 0; i < r.clients.size(); i++) {
 				EXPECT_TRUE(r.clientWait(i, "MANIFEST: check passed — 1/1 entries OK, sending READY", 20, round + 1))
 					<< r.clients[i]->text();
