@@ -29,6 +29,13 @@ flock /tmp/qv_ninja_bench.lock ninja -C "$BUILD" -j "$JOBS" "${TARGETS[@]}" >/de
 
 LOGS=$BUILD/bench-logs
 mkdir -p "$LOGS"
+# One run at a time per build folder: the rows file and the logs are the run's, and the programs need the
+# machine to themselves anyway.
+exec 9>"$LOGS/.run.lock"
+if ! flock -n 9; then
+  echo "another scripts/bench.sh run is using $BUILD; waiting for it to end" >&2
+  flock 9
+fi
 ROWS=$LOGS/rows.tsv
 : >"$ROWS"
 # The GL rows need a display: without one, every program runs on its own virtual screen.

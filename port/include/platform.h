@@ -31,6 +31,11 @@ typedef struct plat_file_identity_t {
 	u64 device;
 } plat_file_identity_t;
 s32 platFileIdentity(const char *path, plat_file_identity_t *out); /* 0, or -1 when absent */
+/* An identity's time in the whole seconds platFileMTime gives (rounded down, before 1970 too). */
+static inline s64 platMTimeSeconds(s64 mtime_ns)
+{
+	return mtime_ns >= 0 ? mtime_ns / 1000000000LL : -((-mtime_ns + 999999999LL) / 1000000000LL);
+}
 s32 platSymlinkCheck(const char *path);              /* 1 when path is a symbolic link */
 /* The canonical absolute path (links and ".." resolved); 0 when it does not exist. */
 s32 platRealPath(const char *path, char *out, size_t outSize);

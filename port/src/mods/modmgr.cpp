@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <vector>
@@ -448,9 +449,7 @@ static s32 s_refusedRecall(const std::string &path, const plat_file_identity_t *
 		return 0;
 	}
 	const s64 size = file ? file->size : -1;
-	// Whole seconds, as platFileMTime gives them (rounded down, before 1970 too).
-	const s64 ns = file ? file->mtime_ns : -1000000000LL;
-	const s64 mtime = ns >= 0 ? ns / 1000000000LL : -((-ns + 999999999LL) / 1000000000LL);
+	const s64 mtime = file ? platMTimeSeconds(file->mtime_ns) : -1;
 	std::string sha;
 	for (const Refusal &r : s_Refused) {
 		if ((s64)r.size != size || r.mtime != mtime) {
@@ -515,12 +514,9 @@ static s32 s_tryRegisterArchive(const std::string &path, const char *displayId, 
 		return 0;
 	}
 	// What the file was when it was opened (the handle is closed before the record is done).
-	plat_file_identity_t openedAs = {};
-	const bool known = s_openedAs(arc) != nullptr;
-	if (known) {
-		openedAs = *s_openedAs(arc);
-	}
-	const plat_file_identity_t *opened = known ? &openedAs : nullptr;
+	const plat_file_identity_t *seen = s_openedAs(arc);
+	const std::optional<plat_file_identity_t> openedAs = seen ? std::optional(*seen) : std::nullopt;
+	const plat_file_identity_t *opened = openedAs ? &*openedAs : nullptr;
 	s32 mi = modArchiveFindEntry(arc, "mod.json");
 	if (mi < 0) {
 		sysLogPrintf(LOG_NOTE, "modmgr: archive '%s' has no root mod.json -- not a mod",
@@ -849,6 +845,13 @@ static void s_setEnabled(modinfo_t *m, s32 enabled)
 	m->enabled = enabled;
 }
 
+/* A loaded mod's manifest gives its content lists and its simulant names. */
+static void s_registerManifest(modinfo_t *m, const char *manifest, u32 size)
+{
+	modmgrRegisterModJsonContentBuf(m, manifest, size);
+	modmgrParseBotNamesBuf(m, manifest, size);
+}
+
 static void s_loadMod(modinfo_t *m)
 {
 	if (m->loaded || !m->valid) {
@@ -877,8 +880,7 @@ static void s_loadMod(modinfo_t *m)
 			u32 size = 0;
 			char *manifest = s_archiveManifest(arc, &size);
 			if (manifest) {
-				modmgrRegisterModJsonContentBuf(m, manifest, size);
-				modmgrParseBotNamesBuf(m, manifest, size);
+				s_registerManifest(m, manifest, size);
 			}
 			free(manifest);
 		}
@@ -893,20 +895,15 @@ static void s_loadMod(modinfo_t *m)
 			// One read of the manifest serves the content lists and the simulant names (the scan's
 			// read, when the scan has just read it).
 			auto held = s_ScanManifests.find(m->dirpath);
+			char *read = nullptr;
+			u64 size = 0;
 			if (m->has_modjson && held != s_ScanManifests.end()) {
-				modmgrRegisterModJsonContentBuf(m, held->second.c_str(), (u32)held->second.size());
-				modmgrParseBotNamesBuf(m, held->second.c_str(), (u32)held->second.size());
-			} else {
-				std::string path = std::string(m->dirpath) + "/mod.json";
-				char *manifest = nullptr;
-				u64 size = 0;
-				if (m->has_modjson &&
-					modFileReadAll(path.c_str(), MODMGR_MANIFEST_MAX_BYTES, &manifest, &size) == MODREAD_OK) {
-					modmgrRegisterModJsonContentBuf(m, manifest, (u32)size);
-					modmgrParseBotNamesBuf(m, manifest, (u32)size);
-				}
-				free(manifest);
+				s_registerManifest(m, held->second.c_str(), (u32)held->second.size());
+			} else if (m->has_modjson && modFileReadAll((std::string(m->dirpath) + "/mod.json").c_str(),
+											 MODMGR_MANIFEST_MAX_BYTES, &read, &size) == MODREAD_OK) {
+				s_registerManifest(m, read, (u32)size);
 			}
+			free(read);
 			modcompScanExternalLayout(m->dirpath, m->id, s_ScanListings.get());
 		}
 	}
