@@ -7,6 +7,24 @@ if(TARGET qv_run_script_test)
   add_dependencies(qv_run_script_test QorvaneVell qv_romfixture_tool qv_stagepack)
 endif()
 
+# The try-out's mission stage played through the run script: pickups, the door, the lift.
+qv_test(qv_tryout_mission_test SOURCES tests/scripts/tryout_mission_test.cpp XVFB TIMEOUT 600)
+if(TARGET qv_tryout_mission_test)
+  add_dependencies(qv_tryout_mission_test QorvaneVell qv_romfixture_tool qv_stagepack)
+endif()
+
+# The try-out's combat-simulator arena through the run script: listed, its ready matches, the base scenarios, kept files.
+qv_test(qv_tryout_arena_test SOURCES tests/scripts/tryout_arena_test.cpp XVFB TIMEOUT 600)
+if(TARGET qv_tryout_arena_test)
+  add_dependencies(qv_tryout_arena_test QorvaneVell qv_romfixture_tool qv_stagepack)
+endif()
+
+# The try-out mission's guards through the run script: a patrol, the alarm, cover, their fire and a death.
+qv_test(qv_tryout_guards_test SOURCES tests/scripts/tryout_guards_test.cpp XVFB TIMEOUT 300)
+if(TARGET qv_tryout_guards_test)
+  add_dependencies(qv_tryout_guards_test QorvaneVell qv_romfixture_tool qv_stagepack)
+endif()
+
 # The try-out's save image as the game's pak layer reads it, and its stage copy's scene as the stage package's
 # OBJ reader reads it (the writer is python).
 find_program(QV_SCRIPTS_PYTHON3 NAMES python3)
@@ -14,4 +32,13 @@ qv_test(qv_tryout_files_test SOURCES tests/scripts/tryout_files_test.cpp
   DEPS qv_modasset qv_romimport qv_assets qv_audio qv_engine qv_core)
 if(TARGET qv_tryout_files_test)
   target_compile_definitions(qv_tryout_files_test PRIVATE QV_PYTHON3="${QV_SCRIPTS_PYTHON3}")
+  # The stage copy is built by the stage package tool as scripts/run.sh builds it.
+  add_dependencies(qv_tryout_files_test qv_stagepack)
+endif()
+
+# The try-out played by a person through the window (xdotool), its three-minute log, and its gun on a later start.
+qv_test(qv_tryout_play_test SOURCES tests/scripts/tryout_play_test.cpp XVFB TIMEOUT 600)
+if(TARGET qv_tryout_play_test)
+  add_dependencies(qv_tryout_play_test QorvaneVell qv_romfixture_tool qv_stagepack qv_weapongraph_runtime_dump)
+  target_compile_definitions(qv_tryout_play_test PRIVATE QV_PYTHON3="${QV_SCRIPTS_PYTHON3}")
 endif()

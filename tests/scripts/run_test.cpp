@@ -25,52 +25,11 @@
 
 #include "program_run.h"
 #include "screen_capture.h"
+#include "tryout_run.h"
 
 namespace {
 
-std::string binDir()
-{
-	const char *bin = getenv("QV_BINARY_DIR");
-	return bin ? bin : ".";
-}
-
-/* A fresh folder holding scripts/run.sh, the writer of the try-out's files with the format readers it builds on,
- * the default stage's sources, the try-out's patterns and a save folder. */
-void freshCopy(const std::string &dir)
-{
-	const char *src = getenv("QV_SOURCE_DIR");
-	ASSERT_NE(nullptr, src);
-	const std::string fixtures = std::string(src) + "/tests/fixtures/";
-	ASSERT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/scripts' '" + dir + "/save' '" + dir +
-		"/tests/fixtures' '" + dir + "/content/stages' && cp '" + std::string(src) + "/scripts/run.sh' '" + dir +
-		"/scripts/' && cp '" + fixtures + "tryout_files.py' '" + fixtures + "pak_image.py' '" + fixtures +
-		"gamefile_pack.py' '" + dir + "/tests/fixtures/' && cp -r '" + std::string(src) + "/content/stages/default' '" +
-		dir + "/content/stages/' && cp -r '" + std::string(src) + "/content/tryout' '" + dir + "/content/'").c_str()));
-}
-
-/* Runs the script in dir with args; `then` runs once `until` is in the output. Returns the exit status. */
-int runScript(const std::string &dir, const std::string &args, const std::string &until = "",
-	const std::string &then = ":", bool window = true)
-{
-	const char *asan = getenv("ASAN_OPTIONS");
-	// A start that ends on a message box gives it to standard error only headless; on a display it waits.
-	const std::string env = std::string(window ? "env -u SDL_VIDEODRIVER -u QV_HEADLESS" : "env QV_HEADLESS=1") +
-		" QV_RUN_BUILD_DIR='" + binDir() + "' ASAN_OPTIONS='" + std::string(asan ? asan : "") + ":detect_leaks=0'";
-	std::string cmd = "cd '" + dir + "' && { " + env + " scripts/run.sh " + args + " > out.txt 2>&1 & pid=$!; ";
-	if (!until.empty()) {
-		cmd += "i=0; while [ $i -lt 1200 ] && kill -0 $pid 2>/dev/null && ! grep -q \"" + until +
-			"\" out.txt; do sleep 0.1; i=$((i+1)); done; " + then + "; ";
-	}
-	cmd += "wait $pid; }";
-	const int rc = system(cmd.c_str());
-	return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
-bool exists(const std::string &path)
-{
-	struct stat st;
-	return stat(path.c_str(), &st) == 0;
-}
+using namespace tryoutrun;
 
 TEST(RunScript, WithoutARomTheTryOutPlaysTheDefaultStage)
 {
@@ -139,41 +98,6 @@ TEST(RunScript, WithoutARomTheTryOutPlaysTheDefaultStage)
 	EXPECT_EQ(2, colours) << "the stage is not one flat colour";
 }
 
-/* A capture the program took itself, by file name beside the script. */
-screencap::Image programCapture(const std::string &dir, const std::string &file)
-{
-	screencap::Image img;
-	EXPECT_TRUE(screencap::readPng(dir + "/" + file, &img)) << "no capture " << file;
-	return img;
-}
-
-/* The pixels of the lower right quarter the predicate accepts, as (x, y) keys. */
-std::vector<int> lowerRight(const screencap::Image &img, const std::function<bool(screencap::Rgb)> &is)
-{
-	std::vector<int> out;
-	for (int y = img.height / 2; y < img.height; y++) {
-		for (int x = img.width / 2; x < img.width; x++) {
-			if (is(img.at(x, y))) {
-				out.push_back(y * img.width + x);
-			}
-		}
-	}
-	return out;
-}
-
-/* The distinct colours of the pixels in the box from (x0, y0) to (x1, y1), fractions of the image's size. */
-size_t distinctColours(const screencap::Image &img, double x0, double y0, double x1, double y1)
-{
-	std::set<std::tuple<int, int, int>> seen;
-	for (int y = (int)(img.height * y0); y < (int)(img.height * y1); y++) {
-		for (int x = (int)(img.width * x0); x < (int)(img.width * x1); x++) {
-			const screencap::Rgb p = img.at(x, y);
-			seen.insert({p.r, p.g, p.b});
-		}
-	}
-	return seen.size();
-}
-
 TEST(RunScript, TheTryOutOffersTesterAndStartsWithAGunAndTheHudsCounts)
 {
 	const std::string dir = "run_tryout_armed";
@@ -229,8 +153,8 @@ TEST(RunScript, TheTryOutOffersTesterAndStartsWithAGunAndTheHudsCounts)
 	const screencap::Image before = programCapture(dir, "before.png"), after = programCapture(dir, "after.png");
 	ASSERT_GT(before.width, 0);
 	ASSERT_GT(after.width, 0);
-	// The start looks at room 1's brick wall beside the doorway, which fills the left of the view: its cells' tones
-	// make many colours there (the default stage's own wall is one).
+	// The start looks at room 1's brick wall beside the doorway, which fills the left of the view: its bricks' tones
+	// and grain in the generated image make many colours there (the default stage's own wall is one).
 	EXPECT_GE(distinctColours(before, 0.05, 0.15, 0.45, 0.6), 20u) << "the wall is not patterned";
 	// The gun in hand: the image's gun model is magenta, and the view shows it at the lower right.
 	const auto magenta = [](screencap::Rgb c) { return c.r > 200 && c.g < 80 && c.b > 200; };
@@ -301,7 +225,7 @@ TEST(RunScript, ALaterStartKeepsTheTryOutsSavesImageAndStageUntilTheirSourcesCha
 	};
 	const Case cases[] = {
 		{"nothing changed", nullptr, nullptr, true, true},
-		{"a default stage source changed", nullptr, "content/stages/default/spawns.json", true, false},
+		{"a mission stage source changed", nullptr, "content/tryout/mission/spawns.json", true, false},
 		{"the try-out's patterns changed", nullptr, "content/tryout/stage_patterns.json", true, false},
 		{"an image of other options", "--hand-model", nullptr, false, false},
 	};
@@ -328,8 +252,8 @@ TEST(RunScript, ALaterStartKeepsTheTryOutsSavesImageAndStageUntilTheirSourcesCha
 		EXPECT_NE(std::string::npos, copied.find("\"intro\": \"weapon\"")) << copied;
 		EXPECT_NE(std::string::npos, copied.find("\"intro\": \"ammo\"")) << copied;
 		EXPECT_EQ(std::string::npos, programrun::readFile(stageSource).find("intro"));
-		// Its walls are cut into the patterns' cells; the default stage's own stay one material each.
-		EXPECT_NE(std::string::npos, programrun::readFile(dir + "/tryout/stage/scene.obj").find("usemtl brick_"));
+		// Its walls take the brick pattern's material; the default stage's own stay flat colours.
+		EXPECT_NE(std::string::npos, programrun::readFile(dir + "/tryout/stage/scene.obj").find("usemtl brick\n"));
 		EXPECT_EQ(std::string::npos, programrun::readFile(dir + "/content/stages/default/scene.obj").find("brick"));
 	}
 }

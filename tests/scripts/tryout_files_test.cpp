@@ -4,10 +4,10 @@
 // its first game file holds the agent,
 // and that body is byte for byte the one the game saves for a new agent of
 // the same name. The try-out's copy of the default stage, read by the stage
-// package's own OBJ reader: its patterns cut every face of the scene into
-// cells without losing, adding or turning any surface, each cell's material
-// has its colour, and a description the writer cannot use leaves the last
-// copy as it was.
+// package's own OBJ reader: its patterns give every surface they list its
+// pattern's material without losing, adding or turning any face, the stage
+// package tool makes an image of each pattern in use, and a description the
+// writer cannot use leaves the last copy as it was.
 #include <gtest/gtest.h>
 #include <math.h>
 #include <stdlib.h>
@@ -125,10 +125,11 @@ std::string slurp(const std::string &path)
 
 /* Writes the try-out's stage copy of the default stage into out with the patterns file; the writer's exit status,
  * its error text in *err. */
-int writeCopy(const std::string &out, const std::string &patterns, std::string *err)
+int writeCopy(const std::string &out, const std::string &patterns, std::string *err,
+	const std::string &src = sourceDir() + "/content/stages/default")
 {
 	const std::string cmd = std::string(QV_PYTHON3) + " '" + sourceDir() + "/tests/fixtures/tryout_files.py' stage '" +
-		sourceDir() + "/content/stages/default' '" + out + "' '" + patterns + "' 2> '" + out + ".err'";
+		src + "' '" + out + "' '" + patterns + "' 2> '" + out + ".err'";
 	const int rc = system(cmd.c_str());
 	*err = slurp(out + ".err");
 	return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -140,29 +141,8 @@ using Side = std::tuple<int, int, bool>;
 struct Scene {
 	std::map<Side, double> area;
 	std::map<Side, std::set<std::string>> materials;
-	// The faces in the plane x = 600 between rooms 1 and 2, by room: corners (z, y) and material.
-	struct Flat {
-		double z[3], y[3];
-		std::string material;
-	};
-	std::map<int, std::vector<Flat>> between;
+	size_t triangles = 0;
 };
-
-/* The material of room's face in the plane x = 600 at (z, y), or "" when none holds the point inside. */
-std::string materialAt(const Scene &scene, int room, double z, double y)
-{
-	for (const Scene::Flat &f : scene.between.at(room)) {
-		double s[3];
-		for (int k = 0; k < 3; k++) {
-			const int n = (k + 1) % 3;
-			s[k] = (f.z[n] - f.z[k]) * (y - f.y[k]) - (f.y[n] - f.y[k]) * (z - f.z[k]);
-		}
-		if ((s[0] > 1e-6 && s[1] > 1e-6 && s[2] > 1e-6) || (s[0] < -1e-6 && s[1] < -1e-6 && s[2] < -1e-6)) {
-			return f.material;
-		}
-	}
-	return "";
-}
 
 /* The scene file's faces by side, read as the stage package reads them. */
 bool readScene(const std::string &path, Scene *scene)
@@ -185,68 +165,109 @@ bool readScene(const std::string &path, Scene *scene)
 		}
 		const Side side{tri.roomnum, axis, n[axis] > 0};
 		scene->area[side] += sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) / 2;
-		const std::string material = tri.material_index >= 0 ? mesh.materials[tri.material_index].name : "";
-		scene->materials[side].insert(material);
-		if (axis == 0 && fabs(a.x - 600) < 1e-3 && fabs(b.x - 600) < 1e-3 && fabs(c.x - 600) < 1e-3) {
-			scene->between[tri.roomnum].push_back({{a.z, b.z, c.z}, {a.y, b.y, c.y}, material});
-		}
+		scene->materials[side].insert(tri.material_index >= 0 ? mesh.materials[tri.material_index].name : "");
+		scene->triangles++;
 	}
 	objMeshFree(&mesh);
 	return true;
 }
 
-TEST(TryoutStage, ThePatternsCutEveryFaceOfTheDefaultSceneIntoCellsOfTheirOwnColours)
+/* The text without its "usemtl" lines. */
+std::string withoutMaterials(const std::string &text)
+{
+	std::istringstream in(text);
+	std::string out, line;
+	while (std::getline(in, line)) {
+		if (line.rfind("usemtl ", 0) != 0) {
+			out += line + "\n";
+		}
+	}
+	return out;
+}
+
+TEST(TryoutStage, ThePatternsGiveTheirSurfacesTheirMaterialAndTheToolTheirImages)
 {
 	const std::string out = "tryout_stage_copy";
 	std::string err;
-	ASSERT_EQ(0, writeCopy(out, sourceDir() + "/content/tryout/stage_patterns.json", &err)) << err;
+	const std::string patternsPath = sourceDir() + "/content/tryout/stage_patterns.json";
+	ASSERT_EQ(0, writeCopy(out, patternsPath, &err)) << err;
+	// The same vertices and faces in the same order: only the faces' materials change.
+	EXPECT_EQ(withoutMaterials(slurp(sourceDir() + "/content/stages/default/scene.obj")),
+		withoutMaterials(slurp(out + "/scene.obj")));
 	Scene before, after;
 	ASSERT_TRUE(readScene(sourceDir() + "/content/stages/default/scene.obj", &before));
 	ASSERT_TRUE(readScene(out + "/scene.obj", &after));
-	// Every side of every room keeps its area: nothing lost, nothing doubled, no face turned round.
+	ASSERT_EQ(before.triangles, after.triangles);
 	ASSERT_EQ(before.area.size(), after.area.size());
+	// Walls are brick, floors tiles but room 3's concrete (its own entry comes first), ceilings metal plates.
 	for (const auto &side : before.area) {
-		SCOPED_TRACE("room " + std::to_string(std::get<0>(side.first)) + " axis " + std::to_string(std::get<1>(side.first)));
-		EXPECT_NEAR(side.second, after.area[side.first], side.second * 1e-6);
-		EXPECT_EQ(1u, before.materials[side.first].size()) << "the default scene is flat colours";
+		const int room = std::get<0>(side.first), axis = std::get<1>(side.first);
+		const bool up = std::get<2>(side.first);
+		SCOPED_TRACE("room " + std::to_string(room) + " axis " + std::to_string(axis));
+		EXPECT_NEAR(side.second, after.area[side.first], side.second * 1e-9) << "no face lost, doubled or turned";
+		const char *want = axis != 1 ? "brick" : !up ? "metal_plate" : room == 3 ? "concrete" : "floor_tiles";
+		EXPECT_EQ(std::set<std::string>{want}, after.materials[side.first]);
 	}
-	// Each material has its colour, and the cells' colours differ.
+	// The patterns' entries are their descriptions as written, beside the scene's own colours.
+	const nlohmann::json patterns = nlohmann::json::parse(slurp(patternsPath));
 	const nlohmann::json colours = nlohmann::json::parse(slurp(out + "/scene.materials.json"), nullptr, false);
 	ASSERT_TRUE(colours.is_object() && colours.contains("materials"));
-	const auto toneCount = [&](const Side &side, const std::string &pattern) {
-		std::set<std::vector<int>> tones;
-		for (const std::string &m : after.materials[side]) {
-			EXPECT_EQ(0u, m.rfind(pattern + "_", 0)) << m << " is no " << pattern << " cell";
-			const nlohmann::json &c = colours["materials"][m];
-			EXPECT_TRUE(c.is_array() && c.size() == 3) << m << " has no colour";
-			if (c.is_array()) {
-				tones.insert(c.get<std::vector<int>>());
-			}
-		}
-		return tones.size();
-	};
-	// Walls are brick (room 1's with the doorway at x = 600 looks back along -x), floors tiles but room 3's
-	// concrete (its own entry comes first), ceilings metal plates.
-	EXPECT_GE(toneCount(Side{1, 0, false}, "brick"), 20u);
-	EXPECT_GE(toneCount(Side{2, 2, false}, "brick"), 20u);
-	EXPECT_GE(toneCount(Side{1, 1, true}, "floor_tiles"), 10u);
-	EXPECT_GE(toneCount(Side{3, 1, true}, "concrete"), 10u);
-	EXPECT_GE(toneCount(Side{2, 1, false}, "metal_plate"), 10u);
-	// The wall between rooms 1 and 2 is one plane with a face for each room: at every point both show the same
-	// cell, else the two faces fight over the view.
-	ASSERT_FALSE(after.between[1].empty());
-	ASSERT_FALSE(after.between[2].empty());
-	int compared = 0;
-	for (double z = 0.37; z < 600; z += 6.1) {
-		for (double y = 0.29; y < 300; y += 3.3) {
-			const std::string one = materialAt(after, 1, z, y), two = materialAt(after, 2, z, y);
-			if (!one.empty() && !two.empty()) {
-				compared++;
-				ASSERT_EQ(one, two) << "at z " << z << " y " << y;
-			}
+	for (const auto &p : patterns["patterns"].items()) {
+		EXPECT_EQ(p.value(), colours["materials"][p.key()]) << p.key();
+	}
+	EXPECT_EQ(nlohmann::json::parse(slurp(sourceDir() + "/content/stages/default/scene.materials.json"))["materials"]["wall"],
+		colours["materials"]["wall"]);
+
+	// The stage package tool, as scripts/run.sh calls it, builds the copy with an image per pattern in use.
+	const char *bin = getenv("QV_BINARY_DIR");
+	ASSERT_NE(nullptr, bin);
+	const std::string pkg = out + ".qvscenario";
+	ASSERT_EQ(0, system(("ASAN_OPTIONS=detect_leaks=0 '" + std::string(bin) + "/bin/qv_stagepack' '" + out + "' '" + pkg +
+		"' > /dev/null 2> '" + out + ".tool' && unzip -p '" + pkg + "' scene.glb > '" + out + ".glb'").c_str()))
+		<< slurp(out + ".tool");
+	const std::string glb = slurp(out + ".glb");
+	ASSERT_GT(glb.size(), 20u);
+	uint32_t jsonLen = 0;
+	memcpy(&jsonLen, glb.data() + 12, 4);
+	const nlohmann::json doc = nlohmann::json::parse(glb.substr(20, jsonLen), nullptr, false);
+	ASSERT_TRUE(doc.is_object());
+	ASSERT_TRUE(doc.contains("images"));
+	EXPECT_EQ(4u, doc["images"].size()) << "brick, concrete, metal plate and floor tiles";
+	size_t textured = 0;
+	for (const nlohmann::json &prim : doc["meshes"][0]["primitives"]) {
+		textured += doc["materials"][prim["material"].get<size_t>()]["pbrMetallicRoughness"].contains("baseColorTexture");
+	}
+	EXPECT_EQ(4u, textured) << "every face of the default scene is a listed surface";
+}
+
+TEST(TryoutStage, AnySceneKeepsItsOtherLinesAndEachFaceTakesItsSurfacesPattern)
+{
+	// A scene of another shape: texture coordinates, normals, objects, smoothing, negative indices, a material
+	// switched between the faces of one group, and a face before any group.
+	const std::string src = "tryout_stage_any_src";
+	ASSERT_EQ(0, system(("rm -rf '" + src + "' && cp -r '" + sourceDir() + "/content/stages/default' '" + src + "'").c_str()));
+	const std::string obj = "# any scene\nusemtl wall\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\no part\ng room_3\ns 1\n"
+		"vt 0 0\nvn 0 0 1\nusemtl floor\nf -3/1/1 -2/1/1 -1/1/1\nusemtl trim\nf 1 3 2\nusemtl floor\nf 2 3 1\n"
+		"g room_1\nf 3 1 2\n";
+	std::ofstream(src + "/scene.obj") << obj;
+	const std::string patterns = "tryout_stage_any.json";
+	std::ofstream(patterns) << "{\"patterns\": {\"slab\": {\"pattern\": \"concrete\", \"colour\": [1, 2, 3]}, "
+		"\"bricks\": {\"pattern\": \"brick\", \"colour\": [4, 5, 6]}}, "
+		"\"surfaces\": {\"room_3/floor\": \"slab\", \"wall\": \"bricks\"}}";
+	std::string err;
+	const std::string out = "tryout_stage_any";
+	ASSERT_EQ(0, writeCopy(out, patterns, &err, src)) << err;
+	const std::string copied = slurp(out + "/scene.obj");
+	EXPECT_EQ(withoutMaterials(obj), withoutMaterials(copied));
+	std::vector<std::string> used;
+	std::istringstream in(copied);
+	for (std::string line; std::getline(in, line);) {
+		if (line.rfind("usemtl ", 0) == 0) {
+			used.push_back(line.substr(7));
 		}
 	}
-	EXPECT_GT(compared, 3000);
+	// The unlisted materials stay (room 1's floor, the trim); room 3's floor takes its room's own entry.
+	EXPECT_EQ((std::vector<std::string>{"bricks", "slab", "trim", "slab", "floor"}), used);
 }
 
 TEST(TryoutStage, ADescriptionTheWriterCannotUseIsRefusedAndTheLastCopyStays)
@@ -260,19 +281,15 @@ TEST(TryoutStage, ADescriptionTheWriterCannotUseIsRefusedAndTheLastCopyStays)
 		std::string text;
 		const char *reason;
 	};
-	const std::string tile = "\"t\": {\"cell\": [50, 50], \"joint\": 3, \"colour\": [1, 2, 3], \"joint_colour\": [4, 5, 6]";
 	const Case cases[] = {
 		{"not JSON", "{\"patterns\": ", "Expecting"},
+		{"no surfaces", "{\"patterns\": {}}", "\"surfaces\" must be objects"},
 		{"a surface naming no pattern", "{\"patterns\": {}, \"surfaces\": {\"wall\": \"brick\"}}", "names no pattern"},
-		{"a joint as wide as the cell",
-			"{\"patterns\": {\"t\": {\"cell\": [50, 50], \"joint\": 50, \"colour\": [1, 2, 3], \"joint_colour\": [4, 5, 6]}}, "
-			"\"surfaces\": {}}", "\"joint\""},
-		{"a colour beyond 255", ("{\"patterns\": {" + tile + ", \"colour2\": [1, 2, 256]}}, \"surfaces\": {}}"),
-			"\"colour2\""},
-		{"an empty cell", "{\"patterns\": {\"t\": {\"cell\": [0, 50], \"colour\": [1, 2, 3]}}, \"surfaces\": {}}",
-			"\"cell\""},
-		{"a joint without its colour", ("{\"patterns\": {" + tile.substr(0, tile.find(", \"joint_colour")) +
-			"}}, \"surfaces\": {}}"), "\"joint_colour\""},
+		{"a pattern that is no description", "{\"patterns\": {\"brick\": [1, 2, 3]}, \"surfaces\": {}}",
+			"pattern brick must be an object"},
+		{"a pattern named like a material of the scene",
+			"{\"patterns\": {\"floor\": {\"pattern\": \"concrete\", \"colour\": [1, 2, 3]}}, \"surfaces\": "
+			"{\"wall\": \"floor\"}}", "pattern floor has the name of a material of the scene"},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);

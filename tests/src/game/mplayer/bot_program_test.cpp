@@ -55,21 +55,6 @@ TEST(BotProgram, SimulantsWhoseModelsAreRefusedCreateNothingAndTheMatchRunsOn)
 	EXPECT_EQ(std::string::npos, log.find("runtime error")) << log;
 }
 
-/* The x and z of every "botSpawn DONE" line. */
-std::vector<std::pair<float, float>> spawnSpots(const std::string &log)
-{
-	std::vector<std::pair<float, float>> out;
-	for (size_t at = log.find("CHR.DIAG: botSpawn DONE"); at != std::string::npos;
-			at = log.find("CHR.DIAG: botSpawn DONE", at + 1)) {
-		const size_t p = log.find("pos=(", at);
-		float x, y, z;
-		if (p != std::string::npos && sscanf(log.c_str() + p, "pos=(%f,%f,%f)", &x, &y, &z) == 3) {
-			out.push_back({x, z});
-		}
-	}
-	return out;
-}
-
 TEST(BotProgram, EightSimulantsWithTheFixtureBodySpawnThroughTheFailsafeEquipAndAreRelocatedAtMostOnce)
 {
 	const std::string dir = "bot_match_bodies";
@@ -115,7 +100,7 @@ TEST(BotProgram, EightSimulantsWithTheFixtureBodySpawnThroughTheFailsafeEquipAnd
 		EXPECT_LE(count(log, "STUCK: bot slot=" + std::to_string(slot) + " "), 1) << slot << "\n" << log;
 	}
 	// Each is moved onto a free spot of its own: no two stand within 150 units.
-	const std::vector<std::pair<float, float>> spots = spawnSpots(log);
+	const std::vector<std::pair<float, float>> spots = programrun::spawnSpots(log);
 	ASSERT_EQ(8u, spots.size()) << log;
 	for (size_t i = 0; i < spots.size(); i++) {
 		for (size_t k = i + 1; k < spots.size(); k++) {
