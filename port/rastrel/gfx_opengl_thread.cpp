@@ -129,6 +129,8 @@ std::vector<MainCleanup> s_cleanupRecorded, s_cleanupInFlight;
 /* Programs to make while the render thread is idle: all that were asked
  * for (made again after the programs are cleared), and those still to make. */
 std::vector<GfxProgramId> s_prepareAsked, s_prepareLeft;
+/* A program taken from s_prepareLeft is being made (outside the lock). */
+bool s_preparing;
 
 // The main thread's record of what the interpreter asks back.
 std::map<std::pair<uint64_t, uint32_t>, ThreadedProgram *> s_programs;
@@ -269,10 +271,12 @@ void s_renderMain(void)
 			// One at a time: a frame handed over meanwhile waits for one program at most.
 			const GfxProgramId id = s_prepareLeft.back();
 			s_prepareLeft.pop_back();
+			s_preparing = true;
 			lk.unlock();
 			// Idle time, not a frame's: left out of the replay's CPU time.
 			gfx_opengl_prepare_program(id.id0, id.id1);
 			lk.lock();
+			s_preparing = false;
 			if (s_prepareLeft.empty()) {
 				s_wake.notify_all();
 			}
@@ -1009,7 +1013,8 @@ void gfx_opengl_thread_await_prepared(void)
 	// What was recorded, a clear of the programs among it, is replayed first.
 	s_handOver(true);
 	std::unique_lock<std::mutex> lk(s_lock);
-	s_waitMain(lk, [] { return s_prepareLeft.empty() || s_stopAsked; });
+	// The last one taken is made once it is no longer listed: it counts until it is.
+	s_waitMain(lk, [] { return (s_prepareLeft.empty() && !s_preparing) || s_stopAsked; });
 }
 
 void gfx_opengl_thread_record_overlay_reset(uint32_t width, uint32_t height)
@@ -1085,6 +1090,7 @@ void gfx_opengl_thread_start(void)
 	s_record.clear();
 	s_prepareAsked.clear();
 	s_prepareLeft.clear();
+	s_preparing = false;
 	s_pending = s_releaseAsked = s_released = s_stopAsked = false;
 	s_renderCurrent = false;
 	s_mainId = std::this_thread::get_id();
