@@ -335,10 +335,20 @@ s32 s_maxTextureSize(void)
 	return s_Max;
 }
 
+// No texture entry points loaded: a headless run, where the renderer never starts GL.
+bool s_noGl(void)
+{
+	return !glGenTextures;
+}
+
+// 0 without an error when there is no GL (headless): the images are checked all the same, only no texture is made.
 u32 s_upload(const u8 *rgba, u32 w, u32 h)
 {
 	if (!rgba || !w || !h) {
 		sysLogPrintf(LOG_ERROR, "QVGUI theme: invalid GL texture upload (%ux%u)", w, h);
+		return 0;
+	}
+	if (s_noGl()) {
 		return 0;
 	}
 	const s32 max = s_maxTextureSize();
@@ -496,6 +506,7 @@ u32 qvguiThemeLoadImageFile(const char *catalog_id, const char *path)
 		free(data);
 	}
 	u32 tex = 0;
+	const bool decoded = rgba != nullptr;
 	if (rgba) {
 		tex = s_upload(rgba, w, h);
 		if (fromStb) {
@@ -505,7 +516,10 @@ u32 qvguiThemeLoadImageFile(const char *catalog_id, const char *path)
 		}
 	}
 	if (!tex) {
-		sysLogPrintf(LOG_WARNING, "QVGUI theme: '%s' from '%s' — load failed, skipping", catalog_id, path);
+		// A sound image in a headless run is no failure: there is just nothing to upload it to.
+		if (!decoded || !s_noGl()) {
+			sysLogPrintf(LOG_WARNING, "QVGUI theme: '%s' from '%s' — load failed, skipping", catalog_id, path);
+		}
 		return 0;
 	}
 	s_store(catalog_id, tex, w, h);
@@ -714,7 +728,8 @@ void qvguiThemeExtractRomTextures(void)
 
 namespace {
 
-u32 s_uploadTga(const u8 *data, u32 size, u32 *w, u32 *h)
+// decoded (when given) tells whether the image was sound, texture or not.
+u32 s_uploadTga(const u8 *data, u32 size, u32 *w, u32 *h, bool *decoded = nullptr)
 {
 	if (size <= 17) {
 		sysLogPrintf(LOG_WARNING, "QVGUI theme: in-memory TGA too small (%u bytes)", size);
@@ -733,13 +748,16 @@ u32 s_uploadTga(const u8 *data, u32 size, u32 *w, u32 *h)
 				info.type, info.cmap, info.bpp, info.w, info.h, size);
 		return 0;
 	}
+	if (decoded) {
+		*decoded = true;
+	}
 	const u32 tex = s_upload(rgba, *w, *h);
 	free(rgba);
 	return tex;
 }
 
 // The row's archive into a texture; 0 when missing or unusable.
-u32 s_loadArchive(const QvuiEntry &e, u32 *w, u32 *h, char *path, size_t pathSize)
+u32 s_loadArchive(const QvuiEntry &e, u32 *w, u32 *h, char *path, size_t pathSize, bool *decoded = nullptr)
 {
 	if (!s_pathOf(e, path, pathSize) || platPathType(path) != PLAT_PATH_FILE || fsFileSize(path) <= 0) {
 		return 0;
@@ -755,7 +773,7 @@ u32 s_loadArchive(const QvuiEntry &e, u32 *w, u32 *h, char *path, size_t pathSiz
 		u32 size = 0;
 		u8 *data = (u8 *)modArchiveExtractAlloc(arc, idx, &size);
 		if (data) {
-			tex = s_uploadTga(data, size, w, h);
+			tex = s_uploadTga(data, size, w, h, decoded);
 			free(data);
 		}
 	}
@@ -1363,14 +1381,18 @@ extern "C" s32 qvguiUiTextureLoadBaseChrome(u32 *outW, u32 *outH, char *archiveP
 	const QvuiEntry &e = k_QvuiEntries[QVUI_ENTRY_COUNT - 1];
 	u32 w = 0, h = 0;
 	char path[FS_PATH_MAX + 1] = "";
-	const u32 tex = s_loadArchive(e, &w, &h, path, sizeof(path));
+	bool decoded = false;
+	const u32 tex = s_loadArchive(e, &w, &h, path, sizeof(path), &decoded);
 	if (archivePath && pathSize) {
 		snprintf(archivePath, pathSize, "%s", path);
 	}
-	if (!tex) {
+	// Headless, a sound archive counts as loaded: there is only nothing to upload it to.
+	if (!tex && !(decoded && s_noGl())) {
 		return 0;
 	}
-	s_store(e.catalog_id, tex, w, h);
+	if (tex) {
+		s_store(e.catalog_id, tex, w, h);
+	}
 	if (outW) {
 		*outW = w;
 	}

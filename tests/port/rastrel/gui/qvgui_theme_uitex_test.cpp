@@ -22,6 +22,7 @@
 #include "gfx_gl_loader.h"
 #include "modmgr.h"
 #include "modmigrate.h"
+#include "qvgui_chrome.h"
 #include "qvgui_theme.h"
 #include "qvgui_uitex.h"
 #include "system.h"
@@ -479,6 +480,64 @@ TEST_F(UiTexGl, ImageFilesLoadByTheirKindAndBrokenOnesAreSkipped)
 	EXPECT_EQ(0u, qvguiThemeGetTexture("test:bad"));
 }
 
+// A headless run never loads the GL entry points: every image is still read and checked, sound ones make no
+// texture and no complaint, while broken input is reported as before.
+TEST_F(UiTexGl, WithoutGlEntryPointsSoundImagesAreQuietAndBrokenOnesStillReported)
+{
+	installGeneralTable();
+	ASSERT_EQ(15, qvguiThemeEmitQvuiZips(0));
+	int rc = -1;
+	programrun::output(std::string(QV_PYTHON3) + " -c \"from PIL import Image; im = Image.new('RGBA', (3, 2), (10, 20, 30, 40)); "
+		  "im.save('a.png'); im.convert('RGB').save('b.tga'); open('bad.png', 'wb').write(b'not a png')\" 2>&1", &rc);
+	ASSERT_EQ(0, rc);
+	gfx_gl_unload();
+	ASSERT_EQ(nullptr, glGenTextures);
+	const u8 px[4] = { 1, 2, 3, 4 };
+	std::vector<u8> huge((size_t)8192 * 4, 255);
+	s_logBegin();
+	qvguiThemeLateInit();
+	EXPECT_EQ(0u, qvguiThemeRegisterRgba("test:px", px, 1, 1));
+	EXPECT_EQ(0u, qvguiThemeRegisterRgba("test:huge", huge.data(), 8192, 1));
+	EXPECT_EQ(0u, qvguiThemeLoadImageFile("test:png", "a.png"));
+	EXPECT_EQ(0u, qvguiThemeLoadImageFile("test:tga", "b.tga"));
+	const std::string quiet = s_logEnd();
+	EXPECT_NE(quiet.find("late init complete -- "), std::string::npos) << quiet;
+	EXPECT_EQ(quiet.find("ERROR"), std::string::npos) << quiet;
+	EXPECT_EQ(quiet.find("WARNING"), std::string::npos) << quiet;
+	EXPECT_EQ(1, qvguiThemeUiTexturesReady());
+	EXPECT_EQ(0u, qvguiThemeGetTexture("base:ui_bg_haze")) << "no texture without GL";
+	EXPECT_EQ(0u, qvguiThemeGetTexture("test:png"));
+	u32 cw = 0, ch = 0;
+	char archive[4096] = "";
+	EXPECT_EQ(1, qvguiUiTextureLoadBaseChrome(&cw, &ch, archive, sizeof(archive))) << "a sound archive is available";
+	EXPECT_EQ(64u, cw);
+	EXPECT_EQ(64u, ch);
+	EXPECT_EQ(0, qvguiUiTextureExists("base:ui_chrome_frame")) << "yet no texture is registered";
+	ASSERT_EQ(0, unlink(archive)) << archive;
+	EXPECT_EQ(0, qvguiUiTextureLoadBaseChrome(&cw, &ch, archive, sizeof(archive))) << "a missing one is not";
+
+	struct Case {
+		const char *what;
+		u32 (*call)();
+		const char *line;
+	};
+	const Case cases[] = {
+		{ "no pixels", [] { return qvguiThemeRegisterRgba("test:null", nullptr, 4, 4); },
+			"ERROR: QVGUI theme: invalid GL texture upload (4x4)" },
+		{ "an undecodable file", [] { return qvguiThemeLoadImageFile("test:bad", "bad.png"); },
+			"WARNING: QVGUI theme: unsupported image 'bad.png'" },
+		{ "a missing file", [] { return qvguiThemeLoadImageFile("test:gone", "gone.tga"); },
+			"WARNING: QVGUI theme: failed to load 'gone.tga'" },
+	};
+	for (const Case &c : cases) {
+		s_logBegin();
+		EXPECT_EQ(0u, c.call()) << c.what;
+		const std::string log = s_logEnd();
+		EXPECT_NE(log.find(c.line), std::string::npos) << c.what << "\n" << log;
+		EXPECT_EQ(log.find("glGenTextures failed"), std::string::npos) << c.what;
+	}
+}
+
 TEST_F(UiTexGl, ModUiComponentsOverrideByIdOnlyWithFilesInsideTheirFolder)
 {
 	std::vector<std::string> args = { "qv_gui_uitex_test", "--savedir", m_Dir + "/save", "--basedir", m_Dir };
@@ -531,8 +590,9 @@ TEST_F(UiTexGl, ModUiComponentsOverrideByIdOnlyWithFilesInsideTheirFolder)
 
 namespace {
 
-// One start of the program in dir (kept between starts), ended by the script after its first frames.
-std::string s_start(const std::string &dir)
+// One start of the program in dir (kept between starts), ended by the script after its first frames; headless
+// asks for the run without window or GL.
+std::string s_start(const std::string &dir, bool headless = false)
 {
 	unsetenv("QV_HEADLESS");
 	unsetenv("SDL_VIDEODRIVER");
@@ -541,13 +601,32 @@ std::string s_start(const std::string &dir)
 	programrun::output("mkdir -p '" + dir + "/save'");
 	std::ofstream(dir + "/script.json", std::ios::binary) << script;
 	const char *bin = getenv("QV_BINARY_DIR");
-	const std::string cmd = "cd '" + dir + "' && ASAN_OPTIONS=detect_leaks=0 '" + std::string(bin ? bin : ".") +
+	const std::string cmd = "cd '" + dir + "' && " + (headless ? "QV_HEADLESS=1 " : "") + "ASAN_OPTIONS=detect_leaks=0 '" +
+		std::string(bin ? bin : ".") +
 		"/bin/QorvaneVell' --savedir ./save --smoke script.json " + programrun::withFixtureRom(dir, "") +
 		" > out.txt 2>&1; cat out.txt";
 	return programrun::output(cmd);
 }
 
 } // namespace
+
+// A headless start has no GL: the archives are written, and the late init and the base chrome complete with no
+// error or warning about textures.
+TEST(UiTexProgram, AHeadlessStartReadsTheArchivesWithoutThemeErrors)
+{
+	const std::string dir = "uitex_headless";
+	programrun::output("rm -rf '" + dir + "'");
+	const std::string out = s_start(dir, true);
+	EXPECT_NE(out.find("headless run requested (QV_HEADLESS)"), std::string::npos) << out;
+	EXPECT_NE(out.find("QVGUI emit: qvui written=15 skipped=0 failed=0 total=15"), std::string::npos) << out;
+	EXPECT_NE(out.find("QVGUI theme: late init complete -- "), std::string::npos) << out;
+	EXPECT_EQ(out.find("glGenTextures failed"), std::string::npos) << out;
+	EXPECT_EQ(out.find("ERROR: QVGUI theme"), std::string::npos) << out;
+	EXPECT_EQ(out.find("WARNING: QVGUI theme"), std::string::npos) << out;
+	EXPECT_EQ(out.find("LOUDFAIL.UI.CHROME"), std::string::npos) << out;
+	EXPECT_NE(out.find("UI.CHROME: loaded base chrome from ui_chrome_frame.qvui (64x64)"), std::string::npos) << out;
+	EXPECT_NE(out.find("SMOKE: result="), std::string::npos) << "the run reached its scripted end";
+}
 
 // The built-in general texture table holds placeholder texels at all 14 indexes the archives name, so the
 // first start writes all 15 archives and loads none procedurally. With the folder deleted, the boot's UI
