@@ -29,6 +29,7 @@
 #include "loader_enum_reverse.h"
 #include "loaderpool.h"
 #include "loaderwalker_internal.h"
+#include "modmgr.h"
 #include "system.h"
 
 namespace {
@@ -519,15 +520,44 @@ s32 registerScenario(const char *text, u32 len, const char *kind, const char *id
 	return 1;
 }
 
+/*
+ * The merged arena list places each arena at its runtime index, so an arena
+ * with no base row takes the index after every one in use (base rows, mod
+ * arenas, earlier data-folder arenas), or none when the list is full.
+ */
+s32 nextArenaIndex(void)
+{
+	s32 next = assetCatalogGetCountByType(ASSET_ARENA);
+	assetCatalogIterateByTypeIncludingDisabled(ASSET_ARENA, [](const asset_entry *e, void *user) {
+		s32 *n = (s32 *)user;
+		if (e->runtime_index >= *n) {
+			*n = e->runtime_index + 1;
+		}
+	}, &next);
+	return next;
+}
+
 s32 registerArena(const char *text, u32 len, const char *kind, const char *id, const char *path)
 {
 	Manifest m{text, len};
 	bool haveEntry = true;
+	s32 row = m.integer("arena_index", -1);
+	bool baseRow = row >= 0 && row < LOADER_POOL_ARENAS;
 	if (!modOwned(id)) {
 		asset_entry *e = assetCatalogGetMutable(id);
 		if (!e) {
+			s32 index = baseRow ? (s32)row : nextArenaIndex();
+			if (index >= MODMGR_CACHE_ROWS) {
+				sysLogPrintf(LOG_WARNING,
+						"LOADER.WALKER.ARENA.NO_INDEX: id=%s path=%s: the arena list is full (%d arenas)", id, path,
+						MODMGR_CACHE_ROWS);
+				return -1;
+			}
 			e = assetCatalogRegisterArena(id, m.integer("stagenum", 0), (u8)m.integer("requirefeature", 0),
 					m.integer("name_langid", 0));
+			if (e) {
+				e->runtime_index = index;
+			}
 		}
 		haveEntry = e != nullptr;
 		if (e) {
@@ -537,7 +567,10 @@ s32 registerArena(const char *text, u32 len, const char *kind, const char *id, c
 			catalogSetPrimaryFile(e, p);
 		}
 	}
-	loaderPoolParseArenaJson(text, (s32)len);
+	// The pool holds the base rows only; a manifest naming no row has no record there.
+	if (m.has("arena_index")) {
+		loaderPoolParseArenaJson(text, (s32)len);
+	}
 	return haveEntry ? 1 : -1;
 }
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -21,6 +22,7 @@
 #include "loaderpool.h"
 #include "loaderwalker.h"
 #include "modarchive.h"
+#include "modmgr.h"
 #include "typed_archive_fixture.h"
 
 namespace {
@@ -251,6 +253,64 @@ TEST_F(LoaderWalker, KindsFillEntriesAndPools)
 	EXPECT_STREQ("base:w61", loaderPoolGetWeaponCatalogId(61));
 	ASSERT_NE(nullptr, loaderPoolGetArena(5));
 	EXPECT_EQ(31, loaderPoolGetArena(5)->stagenum);
+}
+
+// An arena of the data folder that has no base row is listed after every
+// index in use; a full arena list refuses it with a line of its own.
+TEST_F(LoaderWalker, ArenasWithoutABaseRowTakeTheNextListIndex)
+{
+	for (s32 i = 0; i < LOADER_POOL_ARENAS; i++) {
+		asset_entry *e = assetCatalogRegisterArena(("base:arena_" + std::to_string(i)).c_str(), i, 0, 0);
+		ASSERT_NE(nullptr, e);
+		e->runtime_index = i;
+	}
+	LogMark mark;
+	bare("arenas", "base.qvarena", R"({"qv_kind":"arena","id":"base:arena_3","arena_index":3,"stagenum":31})");
+	bare("arenas", "x1.qvarena", R"({"qv_kind":"arena","id":"qv:arena_x1","stagenum":70})");
+	bare("arenas", "x2.qvarena", R"({"qv_kind":"arena","id":"qv:arena_x2","stagenum":71})");
+	loader_walker_kind_result_t r;
+	loaderWalkerScanArenas(root.c_str(), &r);
+	EXPECT_EQ(3, r.entries_registered);
+	EXPECT_EQ(0u, mark.count("RESOLVE_FAIL"));
+	EXPECT_EQ(0u, mark.count("LOADER.WALKER.ARENA"));
+
+	struct Case {
+		const char *id;
+		s32 index; // -1: one of the two indices after the base rows
+	} cases[] = {{"base:arena_3", 3}, {"qv:arena_x1", -1}, {"qv:arena_x2", -1}};
+	std::vector<s32> extra;
+	for (const Case &c : cases) {
+		const asset_entry *e = assetCatalogResolve(c.id);
+		ASSERT_NE(nullptr, e) << c.id;
+		if (c.index >= 0) {
+			EXPECT_EQ(c.index, e->runtime_index) << c.id;
+		} else {
+			extra.push_back(e->runtime_index);
+		}
+	}
+	std::sort(extra.begin(), extra.end());
+	EXPECT_EQ((std::vector<s32>{LOADER_POOL_ARENAS, LOADER_POOL_ARENAS + 1}), extra);
+	loaderPoolFinalize();
+	ASSERT_NE(nullptr, loaderPoolGetArena(3));
+	EXPECT_EQ(31, loaderPoolGetArena(3)->stagenum);
+
+	// The merged arena list has 256 rows: the last one is still given, the one after it refused.
+	for (s32 i = LOADER_POOL_ARENAS + 2; i < MODMGR_CACHE_ROWS - 1; i++) {
+		asset_entry *e = assetCatalogRegisterArena(("m:arena_" + std::to_string(i)).c_str(), 40, 0, 0);
+		ASSERT_NE(nullptr, e);
+		e->runtime_index = i;
+	}
+	bare("last/arenas", "last.qvarena", R"({"qv_kind":"arena","id":"qv:arena_last","stagenum":72})");
+	loaderWalkerScanArenas((root + "/last").c_str(), &r);
+	ASSERT_NE(nullptr, assetCatalogResolve("qv:arena_last"));
+	EXPECT_EQ(MODMGR_CACHE_ROWS - 1, assetCatalogResolve("qv:arena_last")->runtime_index);
+	bare("over/arenas", "over.qvarena", R"({"qv_kind":"arena","id":"qv:arena_over","stagenum":73})");
+	loaderWalkerScanArenas((root + "/over").c_str(), &r);
+	EXPECT_EQ(1, r.register_failures);
+	EXPECT_EQ(nullptr, assetCatalogResolve("qv:arena_over"));
+	EXPECT_EQ(1u, mark.count("LOADER.WALKER.ARENA.NO_INDEX: id=qv:arena_over"));
+	assetCatalogClear();
+	assetCatalogInit();
 }
 
 TEST_F(LoaderWalker, WeaponAnimationCommandsFeedThePool)
