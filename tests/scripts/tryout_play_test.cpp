@@ -9,7 +9,6 @@
 #include <stdlib.h>
 
 #include <fstream>
-#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -40,17 +39,26 @@ until_taken() { k=0; while [ $k -lt 60 ] && kill -0 $pid 2>/dev/null && [ "$(cou
   xdotool key $1; await "$2" 1 20; k=$((k+1)); done; }
 # Lets the view come round: the verbose log's input line of every 120th frame, twice.
 settle() { n=$(count 'DIAG poll: frame='); await 'DIAG poll: frame=' $((n + 2)) 300; }
-# One shot for a look where the player is: the button goes up as soon as the shot is in the log.
-tap() { n=$(shots); xdotool mousedown 1; j=0; while [ $j -lt 500 ] && kill -0 $pid 2>/dev/null && [ "$(shots)" -le $n ]; do
-  sleep 0.02; j=$((j+1)); done; xdotool mouseup 1; [ "$(shots)" -gt $n ]; }
+# One shot for a look where the player is: the button goes up as soon as the shot is in the log. A press that
+# finds the magazine empty fires nothing: R reloads it, and the button goes down again.
+tap() { n=$(shots); t=0; while [ $t -lt 3 ] && kill -0 $pid 2>/dev/null && [ "$(shots)" -le $n ]; do
+  [ $t -gt 0 ] && xdotool key r; xdotool mousedown 1; j=0
+  while [ $j -lt 150 ] && kill -0 $pid 2>/dev/null && [ "$(shots)" -le $n ]; do sleep 0.02; j=$((j+1)); done
+  xdotool mouseup 1; t=$((t+1)); done; [ "$(shots)" -gt $n ]; }
 # Holds KEY, a shot now and then to see where the player is, until coordinate C (1 x, 3 z) reaches T; then looks
-# until the player has come to rest (two shots from the same place). The gun's one magazine lasts the whole way.
+# until the player has come to rest (two shots from the same place).
 walk() { xdotool keydown $1
   i=0; while [ $i -lt 100 ] && kill -0 $pid 2>/dev/null && [ "$(at $2)" -lt $3 ]; do tap || break; sleep 0.1; i=$((i+1))
   done
-  xdotool keyup $1
-  last=; i=0; while [ $i -lt 20 ] && kill -0 $pid 2>/dev/null; do tap || break; now=$(shot | cut -d, -f1-3)
-    [ "$now" = "$last" ] && break; last=$now; sleep 0.1; i=$((i+1)); done; }
+  xdotool keyup $1; rest; }
+rest() { local last= now r=0; while [ $r -lt 20 ] && kill -0 $pid 2>/dev/null; do tap || return 1
+    now=$(shot | cut -d, -f1-3); [ "$now" = "$last" ] && return 0; last=$now; sleep 0.1; r=$((r+1)); done; }
+# A short press of KEY, then looks until the player has come to rest.
+nudge() { xdotool keydown $1; sleep 0.08; xdotool keyup $1; rest; }
+# Short steps sideways until the player stands within 20 units of the doorways' line (z 300): the walk's last
+# look comes a pace or more after the line, and beside it the first doorway's wall stops a walk forward.
+line() { local m=0; while [ $m -lt 30 ] && [ "$(at 3)" -gt 320 ]; do nudge a || break; m=$((m+1)); done
+  m=0; while [ $m -lt 30 ] && [ "$(at 3)" -lt 280 ]; do nudge d || break; m=$((m+1)); done; }
 w=$(xdotool search --sync --onlyvisible --pid $pid | head -n 1)
 xdotool windowfocus --sync $w
 # The agent selection: Return loads the first agent, Tester; Escape closes the main menu its load opens.
@@ -58,18 +66,20 @@ until_taken Return "PREFS.AGENT: active = 'Tester'"
 until_taken Escape 'MENU_IMGUI: main menu CLOSE'
 tap; note start
 # Sideways to the doorways' middle, a look to the right and back, then forward to the door.
-walk d 3 200; note strafed
+walk d 3 200; line; note strafed
 tap; note before_turn
 xdotool mousemove_relative -- 600 0; settle; tap; note turned
 xdotool mousemove_relative -- -600 0; settle; tap; note turned_back
 walk w 1 1000; note at_door
-# A door barring the doorway stops the shots within a few paces: Use opens it and the player walks through.
-if [ "$(count 'SETUP: door pad=')" -gt 0 ] && [ "$(at 4)" -lt 200 ]; then
-  # Use held (a tap of it reloads).
-  n=$(count 'DOOR: player=0 used the door'); xdotool keydown f; await 'DOOR: player=0 used the door' $((n + 1)) 300
-  xdotool keyup f; note used
-  walk w 1 1300; note through
-fi
+# The door stops the walk a pace before it. Use takes a door within twenty degrees either side of the view, and
+# its edges lie on the doorways' line: a step back and onto the line again put them there.
+m=0; while [ $m -lt 30 ] && [ "$(at 1)" -gt 1090 ]; do nudge s || break; m=$((m+1)); done
+line
+note aimed
+# Use held (a tap of it reloads) until the door's line is in the log; then on through the doorway.
+n=$(count 'DOOR: player=0 used the door'); xdotool keydown f; await 'DOOR: player=0 used the door' $((n + 1)) 300
+xdotool keyup f; note used
+walk w 1 1300; note through
 )sh";
 
 struct Shot {
@@ -152,16 +162,14 @@ TEST(TryoutPlay, APersonWalksTurnsFiresAndOpensTheDoorWithKeysAndTheMouse)
 	EXPECT_TRUE(samePlace(before, turned) && samePlace(before, back)) << person;
 	EXPECT_GE(abs(turned.dist - before.dist), 20) << "the view did not turn\n" << person;
 	EXPECT_LT(abs(back.dist - before.dist), abs(turned.dist - before.dist)) << person;
-	// The door, once the stage has one across the second doorway: Use opens it and the player walks through.
-	if (out.find("SETUP: door pad=") != std::string::npos && atDoor.dist < 200) {
-		EXPECT_NE(std::string::npos, out.find("DOOR: player=0 used the door on pad ")) << out;
-		EXPECT_NE(std::string::npos, out.find(", mode 1\n")) << "the door did not start opening\n" << out;
-		ASSERT_EQ(1u, step.count("through")) << person;
-		EXPECT_GT(step.at("through").x, 1200) << "the player did not pass the door\n" << person;
-	} else {
-		std::cout << "The stage has no door across the second doorway yet (the person's shots from "
-				  << atDoor.x << "," << atDoor.z << " went " << atDoor.dist << " units): the door is not tried.\n";
-	}
+	// Opens the door: the held key uses the door across the second doorway (it starts opening), and the player
+	// walks through it into the room beyond.
+	EXPECT_NE(std::string::npos, out.find("SETUP: door pad=5 ")) << out;
+	ASSERT_EQ(1u, step.count("aimed")) << person << out;
+	EXPECT_LT(step.at("aimed").x, 1190) << "the player stood past the shut door\n" << person;
+	EXPECT_NE(std::string::npos, out.find("DOOR: player=0 used the door on pad 5, mode 1\n")) << person << out;
+	ASSERT_EQ(1u, step.count("through")) << person;
+	EXPECT_GT(step.at("through").x, 1250) << "the player did not pass the door\n" << person;
 	EXPECT_TRUE(tagged(out, "] ERROR: ").empty()) << out;
 }
 
