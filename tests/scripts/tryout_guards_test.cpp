@@ -3,7 +3,7 @@
 // player then strafes into the row of doorways and walks into room 2, where the guard sees it, raises the alarm and
 // kneels to shoot; the alarm sends the courtyard's guard to its cover; the player turns on guard 200 and fires
 // until it dies. Captures before and after the kill show its figure standing on the floor, then lifted by the
-// image's death animation.
+// image's death animation, then, later in the same death, lurched towards the player.
 #include <gtest/gtest.h>
 #include <stdio.h>
 
@@ -58,6 +58,12 @@ std::vector<int> actions(const std::string &log, int chr, size_t from)
 	return out;
 }
 
+/* Whether the pixel is of the guard's white figure. */
+bool figureWhite(screencap::Rgb p)
+{
+	return p.r >= 235 && p.g >= 235 && p.b >= 235;
+}
+
 /* The lowest row of the capture's middle band (x from 35% to 55%) holding at least 6 pixels of the guard's white
  * figure; -1 when none does. */
 int figureBottom(const screencap::Image &img)
@@ -66,13 +72,34 @@ int figureBottom(const screencap::Image &img)
 		int white = 0;
 		for (int x = img.width * 35 / 100; x < img.width * 55 / 100; x++) {
 			const screencap::Rgb p = img.at(x, y);
-			white += p.r >= 235 && p.g >= 235 && p.b >= 235;
+			white += figureWhite(p);
 		}
 		if (white >= 6) {
 			return y;
 		}
 	}
 	return -1;
+}
+
+/* In the guard's box (x from 25% to 55%, every row), which holds its figure through the death: the pixels of its
+ * white in exactly one of the two captures, those white in either, and those white in each. */
+struct FigureChange {
+	long changed = 0, either = 0, inA = 0, inB = 0;
+};
+
+FigureChange figureChange(const screencap::Image &a, const screencap::Image &b)
+{
+	FigureChange c;
+	for (int y = 0; y < std::min(a.height, b.height); y++) {
+		for (int x = a.width * 25 / 100; x < a.width * 55 / 100 && x < b.width; x++) {
+			const bool wa = figureWhite(a.at(x, y)), wb = figureWhite(b.at(x, y));
+			c.changed += wa != wb;
+			c.either += wa || wb;
+			c.inA += wa;
+			c.inB += wb;
+		}
+	}
+	return c;
 }
 
 TEST(TryoutGuards, AGuardPatrolsSeesThePlayerRaisesTheAlarmShootsAndDiesUnderThePlayersFire)
@@ -102,6 +129,7 @@ TEST(TryoutGuards, AGuardPatrolsSeesThePlayerRaisesTheAlarmShootsAndDiesUnderThe
 	add(830, "\"type\":\"capture\",\"file\":\"alive.png\"");
 	action(840, "FirePrimary", "press");
 	add(880, "\"type\":\"capture\",\"file\":\"dying.png\"");
+	add(940, "\"type\":\"capture\",\"file\":\"lurched.png\"");
 	action(1100, "FirePrimary", "release");
 	add(1240, "\"type\":\"exit\"");
 	std::ofstream(dir + "/guards.json") << "{\"scenario_name\":\"guards\",\"verbose\":1,\"fixed_step\":true,\"seed\":1,"
@@ -120,6 +148,7 @@ TEST(TryoutGuards, AGuardPatrolsSeesThePlayerRaisesTheAlarmShootsAndDiesUnderThe
 		"COMBAT: chrDamage sender=PLAYER receiver=NPC ",
 		"dead=YES",
 		"SMOKE: captured frame 880 to dying.png",
+		"SMOKE: captured frame 940 to lurched.png",
 		"SMOKE: result=scripted_exit scenario=guards",
 	})) << log;
 	for (const char *bad : {"FATAL", "ERROR: AddressSanitizer", "runtime error:", "SCENARIO.GRAPH: cannot",
@@ -169,14 +198,24 @@ TEST(TryoutGuards, AGuardPatrolsSeesThePlayerRaisesTheAlarmShootsAndDiesUnderThe
 	EXPECT_EQ(acts.end(), std::find(acts.begin(), acts.end(), 8)) << "a dead guard attacks no more";
 
 	// Before the kill the kneeling figure stands on the floor in the player's sight; the death animation (the
-	// image's own: the body held at head height) lifts it well off it.
+	// image's own: the body held at head height, lurching forward after a stagger) lifts it well off it, and sixty
+	// frames later in the same death its frames have carried it towards the player: its figure is larger.
 	const screencap::Image alive = programCapture(dir, "alive.png"), dead = programCapture(dir, "dying.png");
+	const screencap::Image lurched = programCapture(dir, "lurched.png");
 	ASSERT_GT(alive.width, 0);
 	ASSERT_GT(dead.width, 0);
+	ASSERT_GT(lurched.width, 0);
 	const int before = figureBottom(alive), after = figureBottom(dead);
 	ASSERT_GT(before, alive.height / 2) << "no guard on the floor in the sight";
 	ASSERT_GE(after, 0) << "the dying guard left the sight";
 	EXPECT_GT(before - after, alive.height / 5) << "the figure's lowest row: " << before << " then " << after;
+	// The player's fire goes on through the death, so sparks and holes change the wall behind; the figure's white
+	// is what must differ, a good part of it.
+	const FigureChange c = figureChange(dead, lurched);
+	EXPECT_GT(c.inA, 2000) << "no figure in the guard's box";
+	EXPECT_GT(c.changed * 3, c.either) << "the death's frames hold one pose: " << c.changed << " of " << c.either
+									   << " white pixels changed";
+	EXPECT_GT(c.inB * 3, c.inA * 4) << "the figure came no nearer: " << c.inA << " white pixels, then " << c.inB;
 }
 
 } // namespace
