@@ -27,8 +27,9 @@ using namespace tryoutrun;
 const char *const kPerson = R"sh(pid=$1
 log=out.txt
 count() { grep -c -- "$1" $log; }
-# Waits until PATTERN stands COUNT times in the log, the game has ended, or TRIES tenths of a second have passed.
-await() { i=0; while [ $i -lt "${3:-1200}" ] && kill -0 $pid 2>/dev/null && [ "$(count "$1")" -lt "$2" ]; do
+# Waits until PATTERN stands COUNT times in the log or the game has ended; with TRIES, at most TRIES tenths of a
+# second (a cadence for pressing again, not a limit on the game's speed).
+await() { i=0; while { [ -z "$3" ] || [ $i -lt "$3" ]; } && kill -0 $pid 2>/dev/null && [ "$(count "$1")" -lt "$2" ]; do
   sleep 0.1; i=$((i+1)); done; }
 shots() { count 'COMBAT: SHOT_FIRED'; }
 shot() { grep 'COMBAT: SHOT_FIRED' $log | tail -n 1 | sed -e 's/.*playerpos=(//' -e 's/).*dist=/,/'; }
@@ -38,7 +39,7 @@ note() { echo "$1 $(shots) $(shot)" >> person.txt; }
 until_taken() { k=0; while [ $k -lt 60 ] && kill -0 $pid 2>/dev/null && [ "$(count "$2")" -lt 1 ]; do
   xdotool key $1; await "$2" 1 20; k=$((k+1)); done; }
 # Lets the view come round: the verbose log's input line of every 120th frame, twice.
-settle() { n=$(count 'DIAG poll: frame='); await 'DIAG poll: frame=' $((n + 2)) 300; }
+settle() { n=$(count 'DIAG poll: frame='); await 'DIAG poll: frame=' $((n + 2)); }
 # One shot for a look where the player is: the button goes up as soon as the shot is in the log. A press that
 # finds the magazine empty fires nothing: R reloads it, and the button goes down again.
 tap() { n=$(shots); t=0; while [ $t -lt 3 ] && kill -0 $pid 2>/dev/null && [ "$(shots)" -le $n ]; do

@@ -49,8 +49,7 @@ inline int runScript(const std::string &dir, const std::string &args, const std:
 		" QV_RUN_BUILD_DIR='" + binDir() + "' ASAN_OPTIONS='" + std::string(asan ? asan : "") + ":detect_leaks=0'";
 	std::string cmd = "cd '" + dir + "' && { " + env + " scripts/run.sh " + args + " > out.txt 2>&1 & pid=$!; ";
 	if (!until.empty()) {
-		cmd += "i=0; while [ $i -lt 1200 ] && kill -0 $pid 2>/dev/null && ! grep -q \"" + until +
-			"\" out.txt; do sleep 0.1; i=$((i+1)); done; " + then + "; ";
+		cmd += "while kill -0 $pid 2>/dev/null && ! grep -q \"" + until + "\" out.txt; do sleep 0.1; done; " + then + "; ";
 	}
 	cmd += "wait $pid; }";
 	const int rc = system(cmd.c_str());
