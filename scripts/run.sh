@@ -132,41 +132,22 @@ case " ${args[*]:-} " in
       arena=tryout/data/ntsc-final/arenas/qv_arena_tryout.qvarena
       meshes=tryout/data/ntsc-final/meshes
       models="pistol briefcase terminal uplink"
-      # A zip archive OUT of members NAME=FILE.
-      tryout_zip() {
-        python3 -c 'import sys, zipfile
-with zipfile.ZipFile(sys.argv[1], "w") as z:
-    for pair in sys.argv[2:]:
-        name, _, path = pair.partition("=")
-        z.write(path, name)' "$@"
-      }
       stale=0
       for f in "$arenapkg" "$arena" $(for m in $models; do echo "$meshes/tryout_$m.qvmesh"; done); do
         if [ ! -f "$f" ]; then stale=1; fi
       done
-      if [ "$stale" = 1 ] || [ "$stagepack" -nt "$arenapkg" ] \
+      if [ "$stale" = 1 ] || [ "$stagepack" -nt "$arenapkg" ] || [ "$files" -nt "$arena" ] \
         || [ -n "$(find "$arenasrc" -newer "$arenapkg" -print -quit)" ]; then
         mkdir -p "$(dirname "$arenapkg")" "$(dirname "$arena")" "$meshes"
         # The game seals each archive of the data folder with a digest beside it, and sets aside one that no longer
         # matches: a rewritten archive goes without the old digest.
         rm -f "$arena" "$arena.sha256" "$arenapkg.sha256"
         for m in $models; do rm -f "$meshes/tryout_$m.qvmesh" "$meshes/tryout_$m.qvmesh.sha256"; done
-        written=1
         if ! ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$stagepack" "$arenasrc" "$arenapkg" \
           >/dev/null; then
           echo "run.sh: building the try-out's arena failed (errors above); the combat simulator goes without it" >&2
           rm -f "$arenapkg"
-        elif ! tryout_zip "$arena" manifest.json="$arenasrc/arena.json" arena.ini="$arenasrc/arena.ini"; then
-          written=0
-        else
-          for m in $models; do
-            if ! tryout_zip "$meshes/tryout_$m.qvmesh" manifest.json="$arenasrc/models/$m.json" \
-              model.obj="$arenasrc/models/$m.obj" model.mtl="$arenasrc/models/$m.mtl"; then
-              written=0
-            fi
-          done
-        fi
-        if [ "$written" = 0 ]; then
+        elif ! python3 "$files" arena "$arenasrc" "$arena" "$meshes"; then
           echo "run.sh: writing the try-out's arena entry failed (errors above); the combat simulator goes without it" >&2
           rm -f "$arena"
           for m in $models; do rm -f "$meshes/tryout_$m.qvmesh"; done

@@ -7,7 +7,9 @@
 // package's own OBJ reader: its patterns give every surface they list its
 // pattern's material without losing, adding or turning any face, the stage
 // package tool makes an image of each pattern in use, and a description the
-// writer cannot use leaves the last copy as it was.
+// writer cannot use leaves the last copy as it was. The combat simulator's
+// try-out arena entry and its models carry their sources, and a missing
+// source is named.
 #include <gtest/gtest.h>
 #include <math.h>
 #include <stdlib.h>
@@ -299,6 +301,57 @@ TEST(TryoutStage, ADescriptionTheWriterCannotUseIsRefusedAndTheLastCopyStays)
 		EXPECT_NE(std::string::npos, err.find(c.reason)) << err;
 		EXPECT_EQ(scene, slurp(out + "/scene.obj")) << "the last copy changed";
 	}
+}
+
+/* Runs the writer's arena command from src into out; its exit status, its error text in *err. */
+int writeArena(const std::string &src, const std::string &out, std::string *err)
+{
+	const std::string cmd = std::string(QV_PYTHON3) + " '" + sourceDir() + "/tests/fixtures/tryout_files.py' arena '" +
+		src + "' '" + out + "/arenas/qv_arena_tryout.qvarena' '" + out + "/meshes' 2> '" + out + ".err'";
+	const int rc = system(cmd.c_str());
+	*err = slurp(out + ".err");
+	return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+/* The members of the zip archive at path as python's zipfile reads them, unpacked into folder dir; false when it
+ * does not read. */
+bool unzipInto(const std::string &path, const std::string &dir)
+{
+	const std::string cmd = std::string(QV_PYTHON3) + " -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1])."
+		"extractall(sys.argv[2])' '" + path + "' '" + dir + "'";
+	return system(cmd.c_str()) == 0;
+}
+
+TEST(TryoutArenaFiles, TheEntryAndTheModelsCarryTheirSourcesAndAMissingSourceIsNamed)
+{
+	const std::string src = sourceDir() + "/content/tryout/arena", out = "tryout_arena_files";
+	ASSERT_EQ(0, system(("rm -rf " + out + " " + out + "_x " + out + "_src && mkdir -p " + out + "/meshes").c_str()));
+	// A digest of an earlier copy goes with it, so that the game seals the new archive rather than setting it aside.
+	std::ofstream(out + "/meshes/tryout_pistol.qvmesh.sha256") << "stale";
+	std::string err;
+	ASSERT_EQ(0, writeArena(src, out, &err)) << err;
+	EXPECT_FALSE(std::ifstream(out + "/meshes/tryout_pistol.qvmesh.sha256").good());
+	struct Member {
+		std::string archive, name, source;
+	};
+	std::vector<Member> members = {{"arenas/qv_arena_tryout.qvarena", "manifest.json", "arena.json"},
+		{"arenas/qv_arena_tryout.qvarena", "arena.ini", "arena.ini"}};
+	for (const char *m : {"pistol", "briefcase", "terminal", "uplink"}) {
+		const std::string archive = std::string("meshes/tryout_") + m + ".qvmesh", base = std::string("models/") + m;
+		members.push_back({archive, "manifest.json", base + ".json"});
+		members.push_back({archive, "model.obj", base + ".obj"});
+		members.push_back({archive, "model.mtl", base + ".mtl"});
+	}
+	for (const Member &m : members) {
+		SCOPED_TRACE(m.archive + ":" + m.name);
+		const std::string dir = out + "_x/" + m.archive;
+		ASSERT_TRUE(unzipInto(out + "/" + m.archive, dir));
+		EXPECT_EQ(slurp(src + "/" + m.source), slurp(dir + "/" + m.name));
+	}
+	// A model source missing: the command fails and names it.
+	ASSERT_EQ(0, system(("cp -r '" + src + "' " + out + "_src && rm " + out + "_src/models/uplink.obj").c_str()));
+	EXPECT_NE(0, writeArena(out + "_src", out, &err));
+	EXPECT_NE(std::string::npos, err.find("uplink.obj is missing")) << err;
 }
 
 } // namespace
