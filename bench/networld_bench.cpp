@@ -108,6 +108,40 @@ constexpr int kPlayers = 8, kSims = 32, kObjs = 128;
 constexpr int kProps = kPlayers + kSims + kObjs;
 constexpr double kRate = 131072.0;
 
+/* The props as the game's active list, each with its sync id, `spacing` apart along a diagonal over eight rooms. */
+void linkProps(std::vector<prop> &props, f32 spacing)
+{
+	g_Vars.props = props.data();
+	g_Vars.maxprops = (s32)props.size();
+	g_Vars.activeprops = nullptr;
+	for (int i = (int)props.size() - 1; i >= 0; i--) {
+		prop &p = props[i];
+		p.syncid = (u32)i + 1;
+		p.pos = {(f32)i * spacing, 10.0f, (f32)-i * spacing};
+		p.rooms[0] = (RoomNum)(i % 8);
+		p.rooms[1] = -1;
+		p.next = g_Vars.activeprops;
+		g_Vars.activeprops = &p;
+	}
+}
+
+/* The simulants on the props after the players', each with a gun and the match's simulant list. */
+void linkSimulants(std::vector<prop> &props, std::vector<chrdata> &chrs, std::vector<aibot> &brains)
+{
+	for (int i = 0; i < kSims; i++) {
+		prop &p = props[kPlayers + i];
+		p.type = PROPTYPE_CHR;
+		p.chr = &chrs[i];
+		chrs[i].prop = &p;
+		chrs[i].target = -1;
+		chrs[i].maxdamage = 8;
+		chrs[i].aibot = &brains[i];
+		brains[i].weaponnum = 1;
+		g_MpBotChrPtrs[i] = &chrs[i];
+	}
+	g_BotCount = kSims;
+}
+
 struct World {
 	std::vector<prop> props = std::vector<prop>(kProps);
 	std::vector<chrdata> chrs = std::vector<chrdata>(kSims);
@@ -118,18 +152,7 @@ struct World {
 	World()
 	{
 		netClientResetAll();
-		g_Vars.props = props.data();
-		g_Vars.maxprops = kProps;
-		g_Vars.activeprops = nullptr;
-		for (int i = kProps - 1; i >= 0; i--) {
-			prop &p = props[i];
-			p.syncid = (u32)i + 1;
-			p.pos = {(f32)i, 10.0f, (f32)-i};
-			p.rooms[0] = (RoomNum)(i % 8);
-			p.rooms[1] = -1;
-			p.next = g_Vars.activeprops;
-			g_Vars.activeprops = &p;
-		}
+		linkProps(props, 1.0f);
 		for (int i = 0; i < kPlayers; i++) {
 			prop &p = props[i];
 			p.type = PROPTYPE_PLAYER;
@@ -144,19 +167,10 @@ struct World {
 			cl.outmove[0].movespeed[0] = 1.0f;
 			cl.outmove[0].weaponnum = 2;
 		}
-		for (int i = 0; i < kSims; i++) {
-			prop &p = props[kPlayers + i];
-			p.type = PROPTYPE_CHR;
-			p.chr = &chrs[i];
-			chrs[i].prop = &p;
-			chrs[i].target = -1;
-			chrs[i].maxdamage = 8;
-			chrs[i].aibot = &brains[i];
-			brains[i].weaponnum = 1;
-			brains[i].speedmultforwards = 0.5f;
-			g_MpBotChrPtrs[i] = &chrs[i];
+		linkSimulants(props, chrs, brains);
+		for (aibot &b : brains) {
+			b.speedmultforwards = 0.5f;
 		}
-		g_BotCount = kSims;
 		for (int i = 0; i < kObjs; i++) {
 			prop &p = props[kPlayers + kSims + i];
 			p.type = PROPTYPE_OBJ;
@@ -362,18 +376,7 @@ struct Match {
 		netClientResetAll();
 		netMoveSyncReset();
 		netPropSnapReset();
-		g_Vars.props = props.data();
-		g_Vars.maxprops = kProps;
-		g_Vars.activeprops = nullptr;
-		for (int i = kProps - 1; i >= 0; i--) {
-			prop &p = props[i];
-			p.syncid = (u32)i + 1;
-			p.pos = {(f32)(i * 40), 10.0f, (f32)(-i * 40)};
-			p.rooms[0] = (RoomNum)(i % 8);
-			p.rooms[1] = -1;
-			p.next = g_Vars.activeprops;
-			g_Vars.activeprops = &p;
-		}
+		linkProps(props, 40.0f);
 		for (int i = 0; i < kPlayers; i++) {
 			prop &p = props[i];
 			p.type = PROPTYPE_PLAYER;
@@ -388,19 +391,10 @@ struct Match {
 			cl.playernum = (u8)i;
 			cl.player = &pl;
 		}
-		for (int i = 0; i < kSims; i++) {
-			prop &p = props[kPlayers + i];
-			p.type = PROPTYPE_CHR;
-			p.chr = &chrs[i];
-			chrs[i].prop = &p;
-			chrs[i].target = -1;
-			chrs[i].maxdamage = 8;
-			chrs[i].aibot = &brains[i];
-			chrs[i].surface_up[1] = 1.0f;
-			brains[i].weaponnum = 1;
-			g_MpBotChrPtrs[i] = &chrs[i];
+		linkSimulants(props, chrs, brains);
+		for (chrdata &c : chrs) {
+			c.surface_up[1] = 1.0f;
 		}
-		g_BotCount = kSims;
 		g_ChrSlots = chrs.data();
 		g_NumChrSlots = kSims;
 		for (int i = 0; i < kObjs; i++) {
