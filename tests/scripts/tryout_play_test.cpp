@@ -41,10 +41,12 @@ until_taken() { k=0; while [ $k -lt 60 ] && kill -0 $pid 2>/dev/null && [ "$(cou
 # Lets the view come round: the verbose log's input line of every 120th frame, twice.
 settle() { n=$(count 'DIAG poll: frame='); await 'DIAG poll: frame=' $((n + 2)); }
 # One shot for a look where the player is: the button goes up as soon as the shot is in the log. A press that
-# finds the magazine empty fires nothing: R reloads it, and the button goes down again.
+# finds the magazine empty fires nothing (the game logs no click of an empty gun): when three of the verbose log's
+# frame lines (240 frames or more) pass without the shot, R reloads it, and the button goes down again.
 tap() { n=$(shots); t=0; while [ $t -lt 3 ] && kill -0 $pid 2>/dev/null && [ "$(shots)" -le $n ]; do
-  [ $t -gt 0 ] && xdotool key r; xdotool mousedown 1; j=0
-  while [ $j -lt 150 ] && kill -0 $pid 2>/dev/null && [ "$(shots)" -le $n ]; do sleep 0.02; j=$((j+1)); done
+  [ $t -gt 0 ] && xdotool key r; xdotool mousedown 1; f=$(count 'DIAG poll: frame=')
+  while kill -0 $pid 2>/dev/null && [ "$(shots)" -le $n ] && [ "$(count 'DIAG poll: frame=')" -lt $((f + 3)) ]; do
+    sleep 0.02; done
   xdotool mouseup 1; t=$((t+1)); done; [ "$(shots)" -gt $n ]; }
 # Holds KEY, a shot now and then to see where the player is, until coordinate C (1 x, 3 z) reaches T; then looks
 # until the player has come to rest (two shots from the same place).
