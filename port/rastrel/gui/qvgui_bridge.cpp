@@ -129,6 +129,7 @@ char *endscreenMenuTextCompletionCheatName(struct menuitem *item) __attribute__(
 const char *mpPlayerGetWeaponOfChoiceName(u32 playernum, s32 slot) __attribute__((weak));
 void endscreenContinue(s32 context) __attribute__((weak));
 struct menudialogdef *endscreenAdvance(void) __attribute__((weak));
+s32 endscreenNextMissionIsPresent(void) __attribute__((weak));
 MenuItemHandlerResult menuhandlerAcceptMission(s32 operation, struct menuitem *item, union handlerdata *data)
 	__attribute__((weak));
 void qvguiSoloMissionReset(void) __attribute__((weak));
@@ -626,7 +627,10 @@ const char *qvguiEndscreenGetCheatComplName(void)
 
 s32 qvguiEndscreenHasNextMission(void)
 {
-	return g_Vars.stagenum == BRIDGE_STAGE_FINAL || g_MissionConfig.stageindex < 16;
+	if (g_Vars.stagenum == BRIDGE_STAGE_FINAL) {
+		return 1;
+	}
+	return g_MissionConfig.stageindex < 16 && (!endscreenNextMissionIsPresent || endscreenNextMissionIsPresent());
 }
 
 const char *qvguiEndscreenNextMissionLabel(void)

@@ -739,7 +739,7 @@ s32 renderSoloEndscreen(struct menudialog *dialog, bool completed)
 			snprintf(text, sizeof(text), "%s",
 				endscreenMenuTextAgentStatus ? s_orEmpty(endscreenMenuTextAgentStatus(nullptr)) : "");
 			StatRow(s, "Agent:", text);
-			char time[32];
+			char time[32] = ""; // the time is appended to what the buffer holds
 			formatTime(time, sizeof(time), playerGetMissionTime ? (s32)playerGetMissionTime() : 0, 3);
 			StatRow(s, "Time:", time);
 			StatRow(s, "Difficulty:", endscreenDifficultyName(qvguiEndscreenGetDifficulty()));

@@ -418,11 +418,21 @@ void endscreenResetModels(void)
 	}
 }
 
+static s32 s_nextStageIndex(void)
+{
+	return g_MissionConfig.stageindex + 1 > SOLOSTAGE_LAST ? SOLOSTAGE_LAST : g_MissionConfig.stageindex + 1;
+}
+
 struct menudialogdef *endscreenAdvance(void)
 {
-	const s32 next = g_MissionConfig.stageindex + 1 > SOLOSTAGE_LAST ? SOLOSTAGE_LAST : g_MissionConfig.stageindex + 1;
-	soloSelectRow(next);
+	soloSelectRow(s_nextStageIndex());
 	return &g_NextMissionMenuDialog;
+}
+
+s32 endscreenNextMissionIsPresent(void)
+{
+	// Without its setup file and text bank the next stage's load would end the run (a try-out has one stage).
+	return soloStageIsPresent(g_SoloStages[s_nextStageIndex()].catalog_id);
 }
 
 void endscreenPushSolo(void)
@@ -663,6 +673,8 @@ char *endscreenMenuTextAgentStatus(struct menuitem *item)
 char *endscreenMenuTextMissionTime(struct menuitem *item)
 {
 	(void)item;
+	// The time is appended to what the buffer holds, and the buffer serves every text of the menus.
+	g_StringPointer[0] = '\0';
 	formatTime(g_StringPointer, sizeof(g_StringPointer) - 1, (s32)playerGetMissionTime(), 3);
 	strncat(g_StringPointer, "\n", sizeof(g_StringPointer) - strlen(g_StringPointer) - 1);
 	return g_StringPointer;
@@ -679,6 +691,7 @@ char *endscreenMenuTextTargetTime(struct menuitem *item)
 	if (t <= 0) {
 		return nullptr;
 	}
+	g_StringPointer[0] = '\0';
 	formatTime(g_StringPointer, sizeof(g_StringPointer) - 1, t * 60, 3);
 	strncat(g_StringPointer, "\n", sizeof(g_StringPointer) - strlen(g_StringPointer) - 1);
 	return g_StringPointer;

@@ -746,7 +746,7 @@ static Gfx *s_align(Gfx *gdl, u32 cmd, u32 value)
 Gfx *hudmsgRenderMissionTimer(Gfx *gdl, u32 alpha)
 {
 	player *p = g_Vars.currentplayer;
-	char text[24];
+	char text[24] = ""; // the time is appended to what the buffer holds
 	formatTime(text, sizeof(text), (s32)playerGetMissionTime(), 4);
 	const u32 textcolour = 0x00ff0000 | ((alpha * 160 / 255) & 0xff);
 	const s32 numplayers = s_numPlayers();

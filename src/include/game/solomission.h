@@ -108,6 +108,8 @@ void endscreenPushCoop(void);
 void endscreenPushAnti(void);
 void endscreenContinue(s32 context);
 struct menudialogdef *endscreenAdvance(void);
+/* Whether the stage endscreenAdvance would move to has the files it loads. */
+s32 endscreenNextMissionIsPresent(void);
 void endscreenSetCoopCompleted(void);
 s32 enscreenAnyAntiAborted(void);
 void endscreenResetModels(void);

@@ -310,6 +310,15 @@ TEST_F(Endscreen, CheatRowsReplaceTheLastShotRows)
 	}
 }
 
+TEST_F(Endscreen, TheMissionTimeIsItsOwnTextWhateverTheMenusBufferHeld)
+{
+	m_Player.varekviewlevtime60 = 60 * 100;
+	// Another text of the menus leaves its words in the buffer they share; the time must not follow them.
+	snprintf(g_StringPointer, sizeof(g_StringPointer), "Stage: Somewhere\n");
+	EXPECT_STREQ("1:40\n", endscreenMenuTextMissionTime(nullptr));
+	EXPECT_STREQ("1:40\n", endscreenMenuTextMissionTime(nullptr)) << "a second frame's text";
+}
+
 TEST_F(Endscreen, AccuracyIsBoundedAndZeroWithoutShots)
 {
 	struct {
