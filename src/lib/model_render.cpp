@@ -765,6 +765,12 @@ s32 modelTestBboxNodeForHit(modelrodata_bbox *bbox, Mtxf *mtx, coord *point, coo
 	return en * sd[2] > ed * e1[2] ? 0 : 1;
 }
 
+bool modelNextStruckBox(model *model, const coord *point, const coord *direction, modelnode **cursor)
+{
+	modelTestForHit(model, (coord *)point, (coord *)direction, cursor);
+	return *cursor != NULL;
+}
+
 s32 modelTestForHit(model *model, coord *point, coord *direction, modelnode **startnode)
 {
 	modelnode *node = model->definition->rootnode;

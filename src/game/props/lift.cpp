@@ -389,7 +389,10 @@ void platformDisplaceProps(prop *platform, s16 *propnums, coord *prevpos, coord 
 					const coord side = {{{d.x, 0.0f, d.z}}};
 					s_moveObj(platform, p, &side);
 				}
-				if (pl->inlift && !pl->onladder && !pl->isfalling && d.y != 0.0f) {
+				// Only feet on its floor ride: a player under a descending lift finds its floor as the ground
+				// (the eye lies above it) but cannot climb onto it, and would be drawn down through the room's.
+				const bool onfloor = fabsf(pl->liftground - pl->vv_manground) < 1.0f;
+				if (pl->inlift && !pl->onladder && !pl->isfalling && d.y != 0.0f && onfloor) {
 					pl->varekextrapos.y += d.y;
 					pl->vv_ground += d.y;
 					const coord up = {{{0.0f, d.y, 0.0f}}};

@@ -205,8 +205,7 @@ bool nearestBox(prop *prop, model *model, const coord *camorigin, const coord *c
 	modelnode *cursor = NULL;
 	bool accepted = false;
 
-	for (s32 guard = 0; guard < MODELHIT_MAX_STEPS && modelTestForHit(model, (coord *)camorigin, (coord *)camdir, &cursor) > 0;
-			guard++) {
+	for (s32 guard = 0; guard < MODELHIT_MAX_STEPS && modelNextStruckBox(model, camorigin, camdir, &cursor); guard++) {
 		hitthing h;
 		s32 mtxindex;
 		modelnode *node;
@@ -527,7 +526,7 @@ s32 func0f06b610(defaultobj *obj, const coord *from, const coord *to, const coor
 			bool trihit = false, boxpart = false;
 
 			for (s32 guard = 0; !trihit && guard < MODELHIT_MAX_STEPS
-					&& modelTestForHit(model, (coord *)camorigin, (coord *)camdir, &cursor) > 0; guard++) {
+					&& modelNextStruckBox(model, camorigin, camdir, &cursor); guard++) {
 				trihit = func0f0849dc(model, cursor, camorigin, camdir, &h, &mtxindex, &node);
 			}
 

@@ -326,7 +326,7 @@ void func0f0859a0(prop *prop, shotdata *sd)
 	bool struck = false;
 
 	for (s32 n = 0; !struck && n < MODELHIT_MAX_STEPS
-			&& modelTestForHit(model, &sd->gunpos2d, &sd->gundir2d, &cursor) > 0; n++) {
+			&& modelNextStruckBox(model, &sd->gunpos2d, &sd->gundir2d, &cursor); n++) {
 		struck = var8005efc0 > 0 ? func0f084594(model, cursor, &sd->gunpos2d, &sd->gundir2d, &h, &mtxindex, &node)
 					: func0f0849dc(model, cursor, &sd->gunpos2d, &sd->gundir2d, &h, &mtxindex, &node);
 		if (struck) {
@@ -995,7 +995,7 @@ void handInflictMeleeDamage(s32 handnum, gset *gset, s32 special)
 			modelnode *cursor = NULL;
 			bgunCalculatePlayerShotSpread(&pos2d, &dir2d, handnum, 1);
 
-			if (modelTestForHit(model, &pos2d, &dir2d, &cursor) > 0) {
+			if (modelNextStruckBox(model, &pos2d, &dir2d, &cursor)) {
 				bgunPlayGlassHitSound(&pl->prop->pos, pl->prop->rooms, -1);
 				objTakeGunfire(p->obj, gsetGetDamage(gset) * 2.5f, &p->pos, gset->weaponnum, g_Vars.currentplayernum);
 				objDropRecursively(p, 0);

@@ -543,6 +543,9 @@ void modelSelectTexture(modelrenderdata *renderdata, struct textureconfig *tconf
 void modelSetVtxAllocatorFunc(Vtx *(*fn)(s32 count));
 
 s32 modelTestForHit(model *model, coord *point, coord *direction, modelnode **startnode);
+/* Moves *cursor to the model's next box the ray strikes (modelTestForHit); false when none is left. The cursor
+ * tells, not the result, which is the box's hit part: an object's box may well have part 0. */
+bool modelNextStruckBox(model *model, const coord *point, const coord *direction, modelnode **cursor);
 s32 modelTestBboxNodeForHit(modelrodata_bbox *bbox, Mtxf *mtx, coord *point, coord *direction);
 
 #ifdef __cplusplus

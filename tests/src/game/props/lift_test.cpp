@@ -182,6 +182,46 @@ TEST(Lift, CarriesWhatStandsOnItByItsDisplacement)
 	EXPECT_EQ(cp->rooms[0], 1);
 }
 
+TEST(Lift, CarriesAPlayerWhoseFeetAreOnItsFloorButNotOneBeneathIt)
+{
+	struct Case {
+		const char *what;
+		f32 feet, liftground, dy;
+		f32 wantfeet;
+	} cases[] = {
+		{"a rider on its floor goes down with it", 100, 100, -10, 90},
+		{"a rider on its floor goes up with it", 100, 100.5f, 25, 125},
+		// Its eye above the lift's floor, its feet on the room's floor 150 below: it stays standing there.
+		{"a player beneath a descending lift stays on the room's floor", 0, 150, -10, 0},
+	};
+
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		LiftStage s;
+		player *pl = s.st.addPlayer({{{2000, c.feet + 159, 2000}}});
+		prop *pp = propAllocate();
+		ASSERT_NE(pp, nullptr);
+		pp->type = PROPTYPE_PLAYER;
+		pp->pos = {{{2000, c.feet + 159, 2000}}};
+		pp->rooms[0] = 1;
+		pp->rooms[1] = -1;
+		pl->prop = pp;
+		pl->lift = s.lift->base.prop;
+		pl->inlift = 1;
+		pl->vv_manground = c.feet;
+		pl->vv_ground = c.liftground;
+		pl->liftground = c.liftground;
+
+		s16 riders[2] = {(s16)(pp - g_Vars.props), -1};
+		coord from = s.lift->base.prop->pos;
+		coord to = {{{from.x, from.y + c.dy, from.z}}};
+		platformDisplaceProps(s.lift->base.prop, riders, &from, &to);
+		EXPECT_FLOAT_EQ(pl->vv_manground, c.wantfeet);
+		EXPECT_FLOAT_EQ(pp->pos.y, c.wantfeet + 159);
+		propFree(pp);
+	}
+}
+
 TEST(EscaStep, WrapsAfterItsLastKeyframeWithoutCarrying)
 {
 	DoorStage s;

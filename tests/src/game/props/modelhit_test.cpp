@@ -469,6 +469,36 @@ s32 g_GeoCalls;
 s32 g_GeoClear = 1;
 coord g_GeoObstacle;
 
+TEST_F(ModelHitTest, ObjectPathTestStrikesABoxWhoseHitPartIsZero)
+{
+	// A door's or a crate's box may carry part 0: the box struck counts, drawn plain or widened.
+	HitModel hm({{0, {-50, -50, -10}, {50, 50, 10}, {square(0, 40)}}});
+	hm.lm.mtx[0].m[3][2] = -200;
+	static defaultobj obj;
+	static prop p;
+	obj = {};
+	p = {};
+	obj.model = hm.m();
+	obj.prop = &p;
+	p.type = PROPTYPE_DOOR;
+	p.obj = &obj;
+	p.flags = PROPFLAG_ONSCREEN;
+	p.pos = C(0, 0, -200);
+	const coord from = C(0, 0, 0), to = C(0, 0, -400), dir = C(0, 0, -1);
+	coord pos, normal;
+
+	for (f32 widen : {0.0f, 5.0f}) {
+		SCOPED_TRACE(widen);
+		var8005efc0 = widen;
+		g_EmbedProp = nullptr;
+		f32 dist = 1e9f;
+		EXPECT_EQ(func0f06b610(&obj, &from, &to, &dir, 400, &from, &dir, &pos, &normal, &dist), 1);
+		EXPECT_NEAR(dist, widen > 0 ? 185 : 200, 1e-3);
+		EXPECT_EQ(g_EmbedProp, &p);
+	}
+	var8005efc0 = 0;
+}
+
 TEST_F(ModelHitTest, ObjectPathTestChoosesByDrawnStateAndRecordsTheEmbedding)
 {
 	HitModel hm({{5, {-50, -50, -10}, {50, 50, 10}, {square(0, 40)}}});

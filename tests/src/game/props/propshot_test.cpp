@@ -88,7 +88,7 @@ struct Target {
 	prop p{};
 	f32 depth;
 
-	Target(f32 depth, bool character, u8 objtype = 0, u32 flags2 = 0) : depth(depth)
+	Target(f32 depth, bool character, u8 objtype = 0, u32 flags2 = 0, s32 hitpart = 5) : depth(depth)
 	{
 		p.flags = PROPFLAG_ONSCREEN;
 		p.pos = {{{0, 0, -depth}}};
@@ -97,7 +97,7 @@ struct Target {
 		p.rooms[1] = -1;
 
 		file = std::make_unique<HitModelFile>(std::vector<BoxSpec>{
-			{5, {-50, -50, -10}, {50, 50, 10}, {Tri{{{{-40, -40, 0}}, {{40, -40, 0}}, {{0, 40, 0}}}}}}});
+			{hitpart, {-50, -50, -10}, {50, 50, 10}, {Tri{{{{-40, -40, 0}}, {{40, -40, 0}}, {{0, 40, 0}}}}}}});
 		lm = std::make_unique<LoadedModel>(file->b.bytes(), false);
 		lm->m.matrices = lm->mtx.data();
 		for (Mtxf &m : lm->mtx) {
@@ -111,7 +111,7 @@ struct Target {
 			chr.prop = &p;
 			chr.model = &lm->m;
 		} else {
-			p.type = PROPTYPE_OBJ;
+			p.type = objtype == OBJTYPE_DOOR ? PROPTYPE_DOOR : PROPTYPE_OBJ;
 			p.obj = &obj;
 			obj.prop = &p;
 			obj.model = &lm->m;
@@ -169,9 +169,9 @@ protected:
 		g_Vars.onscreenprops = g_Vars.endonscreenprops = onscreen.data();
 	}
 
-	Target *add(f32 depth, bool character, u8 objtype = 0, u32 flags2 = 0)
+	Target *add(f32 depth, bool character, u8 objtype = 0, u32 flags2 = 0, s32 hitpart = 5)
 	{
-		targets.push_back(std::make_unique<Target>(depth, character, objtype, flags2));
+		targets.push_back(std::make_unique<Target>(depth, character, objtype, flags2, hitpart));
 		// The on-screen list runs far to near.
 		onscreen.clear();
 		for (auto &t : targets) {
@@ -294,6 +294,42 @@ TEST_F(ShotTest, GalleryAppliesHitsByPenetrationAndBulletproofing)
 		EXPECT_TRUE(world.named("wallhitCreate").empty());
 		EXPECT_TRUE(world.named("sparksCreate").empty());
 		EXPECT_TRUE(world.named("smokeCreateSimple").empty());
+	}
+}
+
+TEST_F(ShotTest, AShutDoorStopsTheShotAndAnOpenOneLetsItThrough)
+{
+	// The door's box has hit part 0, as a plain object's may: the box the ray strikes counts all the same.
+	struct Case {
+		const char *what;
+		f32 aside; // how far the door has slid off the ray
+		std::vector<f32> objhits, chrhits;
+		f32 stop;
+	} cases[] = {
+		{"a shut door takes the shot and the guard behind it is not hit", 0, {100}, {}, 100},
+		{"a door slid open lets the shot through to the guard", 200, {}, {300}, 300},
+	};
+
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		clearTargets();
+		world.calls.clear();
+		Target *door = add(100, false, OBJTYPE_DOOR, 0, 0);
+		door->lm->mtx[0].m[3][0] = c.aside;
+		add(300, true);
+		weapon(WEAPON_DORAVE4, 1);
+		wallAt(500, 1, 1);
+
+		shoot();
+		EXPECT_EQ(depths("objHit"), c.objhits);
+		EXPECT_EQ(depths("chrHit"), c.chrhits);
+		ASSERT_EQ(world.named("bgunSetHitPos").size(), 1u);
+		EXPECT_NEAR(world.named("bgunSetHitPos")[0].depth, c.stop, 1e-3);
+		EXPECT_TRUE(world.named("wallhitCreate").empty());
+
+		// The aim query answers with what the crosshair is on: the shut door, else the guard.
+		world.calls.clear();
+		EXPECT_EQ(aim(), c.aside == 0 ? &door->p : &targets.back()->p);
 	}
 }
 

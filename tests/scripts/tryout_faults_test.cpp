@@ -1,0 +1,88 @@
+// The try-out's lift played through scripts/run.sh without a ROM, on the fixed step from a seed: the player walks
+// through the door into the lift shaft while the lift stands at its upper stop, and waits under it. The lift comes
+// down onto the player, who stays standing on the shaft's floor (the eye 159 above it) instead of being drawn down
+// through it, and rides the lift once it is down: up to the upper stop and back.
+#include <gtest/gtest.h>
+#include <stdio.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+#include "tryout_run.h"
+
+namespace {
+
+using namespace tryoutrun;
+
+/* One of the smoke run's once-a-second position lines. */
+struct Trace {
+	int frame;
+	float x, y, z;
+};
+
+std::vector<Trace> traces(const std::string &log)
+{
+	std::vector<Trace> out;
+	const std::string key = "BMOVE: smoke player=0 frame60=";
+	for (size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1)) {
+		Trace t{};
+		if (sscanf(log.c_str() + at + key.size(), "%d pos=(%f,%f,%f)", &t.frame, &t.x, &t.y, &t.z) == 4) {
+			out.push_back(t);
+		}
+	}
+	return out;
+}
+
+TEST(TryoutFaults, ALiftComingDownOnThePlayerLeavesItOnTheFloorAndThenCarriesIt)
+{
+	const std::string dir = "tryout_faults_lift";
+	freshCopy(dir);
+	if (HasFatalFailure()) {
+		return;
+	}
+	std::string events;
+	const auto add = [&](int frame, const std::string &fields) {
+		events += std::string(events.empty() ? "" : ",") + "{\"at_frame\":" + std::to_string(frame) + "," + fields + "}";
+	};
+	const auto hold = [&](int from, int to, const char *action) {
+		add(from, std::string("\"type\":\"action\",\"name\":\"") + action + "\",\"action\":\"press\"");
+		add(to, std::string("\"type\":\"action\",\"name\":\"") + action + "\",\"action\":\"release\"");
+	};
+	// The ready agent, the main menu its load opens, a step onto the line of the doorways, on to the door, a held
+	// use that opens it, then through it and on into the shaft while the lift is up (as the mission's walk does up
+	// to the shaft's doorway), and no further.
+	add(360, "\"type\":\"key\",\"key\":\"return\"");
+	add(420, "\"type\":\"key\",\"key\":\"escape\"");
+	hold(490, 519, "MoveRight");
+	hold(540, 665, "MoveForward");
+	hold(720, 756, "Use");
+	hold(860, 1000, "MoveForward");
+	hold(1040, 1100, "MoveForward");
+	add(1800, "\"type\":\"exit\"");
+	std::ofstream(dir + "/faults.json") << "{\"scenario_name\":\"faults\",\"verbose\":1,\"fixed_step\":true,\"seed\":1,"
+										   "\"timeout_seconds\":400,\"input_sequence\":[" << events << "]}";
+	const int rc = runScript(dir, "--smoke faults.json");
+	const std::string out = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << out;
+	EXPECT_NE(std::string::npos, out.find("DOOR: player=0 used the door on pad 5")) << out;
+
+	// In the shaft (x beyond 1850): the eye never sinks below the floor's 159 (it fell to some 10 when the lift drew
+	// the player down with it), and later rises well above it as the lift carries the player up.
+	int inshaft = 0;
+	float lowest = 1e9f, highest = -1e9f;
+	for (const Trace &t : traces(out)) {
+		if (t.x > 1850) {
+			inshaft++;
+			lowest = std::min(lowest, t.y);
+			highest = std::max(highest, t.y);
+		}
+	}
+	ASSERT_GE(inshaft, 5) << "never in the shaft\n" << out;
+	EXPECT_GT(lowest, 150) << "drawn down through the shaft's floor\n" << out;
+	EXPECT_GT(highest, 400) << "the lift never carried the player up\n" << out;
+	EXPECT_EQ(std::string::npos, out.find("ERROR: AddressSanitizer")) << out;
+}
+
+} // namespace
