@@ -45,6 +45,20 @@ if(TARGET qv_modasset_modeldef_test)
   target_compile_definitions(qv_modasset_modeldef_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
 endif()
 
+# A mesh archive's translucent material drawn by the OpenGL renderer into a real window (Xvfb, Mesa).
+qv_test(qv_modasset_modeldef_gl_test XVFB
+  SOURCES
+    tests/port/src/mods/modasset_modeldef_gl_test.cpp
+    tests/port/rastrel/gfx_gl_fixture.cpp
+    tests/fixtures/zip_fixture.cpp
+  DEPS qv_modasset qv_romexport qv_romimport qv_stagedata qv_scenario qv_assets qv_audio qv_core qv_engine qv_gfx
+  LIBS qv_stb ZLIB::ZLIB
+  TIMEOUT 240)
+if(TARGET qv_modasset_modeldef_gl_test)
+  target_include_directories(qv_modasset_modeldef_gl_test PRIVATE ${CMAKE_SOURCE_DIR}/port/rastrel
+    ${CMAKE_SOURCE_DIR}/tests/port/rastrel ${CMAKE_SOURCE_DIR}/port/src)
+endif()
+
 qv_fuzz(qv_modasset_fuzz SOURCES tests/fuzz/modasset_fuzz.cpp DEPS qv_modasset qv_core qv_engine)
 
 # The hierarchy sidecars' readers and the display lists of render streams.

@@ -59,6 +59,10 @@ typedef struct obj_material {
 	s32 shifts, shiftt;
 	s32 min;
 	s32 flag;
+	/* "Kd" and "d" (or "Tr") of the sidecar: a material with a dissolve below 1 is translucent, drawn in this
+	 * colour (alpha the dissolve) blended over what lies behind it; others stay white or textured. */
+	u8 colour[4];
+	s32 translucent;
 } obj_material;
 
 typedef struct obj_mesh {

@@ -18,6 +18,7 @@
 
 #ifdef __cplusplus
 #include <string>
+#include <utility>
 #include <vector>
 
 /* The identity of a stage package ("stage.json"). */
@@ -55,9 +56,29 @@ struct stagepack_colour {
 	stagepack_pattern pattern;
 };
 
-/* The JSON readers of the tool's own two files: 1, or 0 with the reason in err. */
+/* A lamp of "lights.json": it brightens the vertices of its room within its radius, by its brightness at its
+ * position and less with distance, down to nothing at the radius, in its colour. */
+struct stagepack_lamp {
+	s32 room = 0;
+	f32 pos[3] = {};
+	u8 colour[3] = { 255, 255, 255 };
+	s32 brightness = 0; /* 0 to 255 */
+	f32 radius = 0;     /* world units, above 0 */
+};
+
+/* The stage's lights ("lights.json", optional), baked into the scene's vertex colours: each room's light level
+ * (brightness 0 to 255 of the authored colours; rooms not listed keep them, 255), then its lamps added. */
+struct stagepack_lights {
+	std::vector<std::pair<s32, s32>> rooms; /* (room number, brightness) */
+	std::vector<stagepack_lamp> lamps;
+};
+
+/* The JSON readers of the tool's own files: 1, or 0 with the reason in err. */
 s32 stagepackParseStage(const char *text, size_t len, stagepack_stage *out, std::string *err);
 s32 stagepackParseMaterials(const char *text, size_t len, std::vector<stagepack_colour> *out, std::string *err);
+/* "lights.json": {"rooms": [{"room_ref": "room_N", "brightness": B}], "lamps": [{"room_ref", "position": [x, y, z],
+ * "colour": [r, g, b] (white unless given), "brightness": B, "radius": R}]}, both lists optional. */
+s32 stagepackParseLights(const char *text, size_t len, stagepack_lights *out, std::string *err);
 
 /* The RGBA texels of a parsed pattern, rows from the top, width * height * 4 bytes; the same description always
  * gives the same texels, and the image repeats without a seam. */
@@ -67,9 +88,12 @@ void stagepackPatternImage(const stagepack_pattern &pattern, std::vector<u8> *rg
  * ("g room_N") as the vertices' rooms. A patterned material's triangles are white and carry its generated image
  * (embedded as PNG) with texture coordinates: the OBJ's "vt" when all three corners have one (one unit one
  * image), else the world position projected along the axis nearest the face's normal, divided by the pattern's
- * repeat. 1 with the file, or 0 with the reason. */
+ * repeat. With lights, every vertex colour is its room's light level and its lamps times the colour (so a
+ * patterned surface's image is lit the same way), and every face sits a unit in front of its plane, along its
+ * normal (so that the two faces of a wall between rooms lit differently do not fight over one depth). 1 with the
+ * file, or 0 with the reason. */
 s32 stagepackBuildSceneGlb(const void *obj, size_t obj_len, const std::vector<stagepack_colour> &colours,
-		std::vector<u8> *out, std::string *err);
+		std::vector<u8> *out, std::string *err, const stagepack_lights *lights = nullptr);
 
 /* The level graph text of a package: head (schema, scenario, kind, the twelve table keys) first, one node of every
  * kind of the engine's node kind table except the trigger volume kind, one trigger volume node per volume row,

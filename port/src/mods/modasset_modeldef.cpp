@@ -8,7 +8,10 @@
  * (modasset_hierarchy.cpp) or, without "model.nodes.json", a flat model:
  * one display list holding every triangle under a root node, arranged in
  * one of a few fixed layouts for known skeletons. Vertices are never
- * shared: triangle i owns vertices 3i..3i+2.
+ * shared: triangle i owns vertices 3i..3i+2. A translucent material of the
+ * sidecar gets a colour of its own in the vertex colour table and is drawn
+ * in the blended surface mode (no depth writes). A model of no skeleton has
+ * its list inside its box, so that shots find its triangles.
  *
  * Every built record is kept in a registry chain, so the game can tell a
  * generated definition from a loaded one (modAssetCompilerModeldefIsGenerated)
@@ -694,16 +697,25 @@ s32 buildGeneratedModeldefFromMesh(const asset_entry *entry, const char *sourceP
 		uvCorners += (objMeshTexcoord(mesh, t.ta) ? 1 : 0) + (objMeshTexcoord(mesh, t.tb) ? 1 : 0) +
 			(objMeshTexcoord(mesh, t.tc) ? 1 : 0);
 	}
+	// Colour table entry 0 is the white every vertex takes; each translucent material has one of its own, as many
+	// as a vertex's colour byte can name (the rest stay white).
+	std::vector<s32> entryOf((size_t)mesh->material_count, 0);
+	s32 entries = 1;
+	for (s32 i = 0; i < mesh->material_count; i++) {
+		if (mesh->materials[i].translucent && !objMaterialHasTexture(&mesh->materials[i]) && entries < 64) {
+			entryOf[(size_t)i] = entries++;
+		}
+	}
 	generated_modeldef *r = generatedModeldefAlloc();
 	const size_t vbytes = (size_t)V * sizeof(Vtx);
 	const size_t coloff = (vbytes + 7) & ~(size_t)7;
-	const size_t workCap = 3 * (size_t)switches + 2 * (size_t)T + 7;
-	const size_t finalCap = 2 * (size_t)T + 256 * (size_t)textured + 515 * (size_t)switches + 4103;
+	const size_t workCap = 4 * (size_t)switches + 2 * (size_t)T + 7;
+	const size_t finalCap = 2 * (size_t)T + 256 * (size_t)textured + 516 * (size_t)switches + 4103;
 	std::vector<Gfx> work;
 	if (!r) {
 		return -1;
 	}
-	r->vertices = (Vtx *)calloc(1, coloff + 4);
+	r->vertices = (Vtx *)calloc(1, coloff + 4 * (size_t)entries);
 	if (!r->vertices) {
 		s_freeRecord(r);
 		return -1;
@@ -714,8 +726,20 @@ s32 buildGeneratedModeldefFromMesh(const asset_entry *entry, const char *sourceP
 	r->vertex_count = (s32)V;
 	r->colours = (Col *)((u8 *)r->vertices + coloff);
 	memset(r->colours, 255, sizeof(Col));
+	for (s32 i = 0; i < mesh->material_count; i++) {
+		if (entryOf[(size_t)i] > 0) {
+			memcpy(&r->colours[entryOf[(size_t)i]], mesh->materials[i].colour, sizeof(Col));
+		}
+	}
 	for (s32 i = 0; i < T; i++) {
 		generatedFillTriangleVertices(mesh, &mesh->triangles[i], &r->vertices[3 * i]);
+		if (entries > 1) {
+			const s32 m = mesh->triangles[i].material_index;
+			const s32 entry = m >= 0 && m < mesh->material_count ? entryOf[(size_t)m] : 0;
+			for (s32 k = 0; k < 3; k++) {
+				r->vertices[3 * i + k].colour = (u8)(4 * entry);
+			}
+		}
 	}
 
 	auto emit = [&](u32 w0, u32 w1) {
@@ -724,16 +748,24 @@ s32 buildGeneratedModeldefFromMesh(const asset_entry *entry, const char *sourceP
 		work.push_back(g);
 	};
 	emit(0x01020040u, 0x03000001u);
-	emit(0x07000004u, 0x06000001u);
+	emit(0x07000000u | (u32)(4 * entries), 0x06000001u);
 	emit(0xBB000000u, 0);
 	emit(0xB6000000u, 0x000E3000u);
 	emit(0xB7000000u, 0x00000204u);
 	emit(0xFCFFFFFFu, 0xFFFE793Cu);
-	bool listTextured = false;
+	bool listTextured = false, blending = false;
 	for (s32 i = 0; i < T; i++) {
 		const obj_triangle &t = mesh->triangles[i];
 		if (i == 0 || t.material_index != mesh->triangles[i - 1].material_index) {
-			generatedAppendMaterialSwitch(&work, objMeshTriangleMaterial(mesh, &t), &listTextured);
+			const obj_material *material = objMeshTriangleMaterial(mesh, &t);
+			generatedAppendMaterialSwitch(&work, material, &listTextured);
+			// A translucent material blends its shade over what is behind it without writing depth (the
+			// z-buffered translucent surface mode); the opaque surface mode of the model's pass comes back after.
+			const bool blend = material && entries > 1 && entryOf[(size_t)t.material_index] > 0;
+			if (blend != blending) {
+				emit(0xB900031Du, blend ? 0x005049D8u : 0x00552078u);
+				blending = blend;
+			}
 		}
 		emit(0x04200024u, 0x04000001u + 36u * (u32)i);
 		emit(0xBF000000u, 0x00000A14u);
@@ -775,7 +807,7 @@ s32 buildGeneratedModeldefFromMesh(const asset_entry *entry, const char *sourceP
 	dl.vertices = r->vertices;
 	dl.numvertices = (s16)V;
 	dl.mcount = 1;
-	dl.numcolours = 1;
+	dl.numcolours = (u16)entries;
 
 	modeldef &def = r->def;
 	def.rootnode = &r->root_node;
@@ -792,6 +824,12 @@ s32 buildGeneratedModeldefFromMesh(const asset_entry *entry, const char *sourceP
 		s_link(&r->bbox_node, MODELNODETYPE_BBOX, &r->bbox_rodata, &r->root_node);
 		s_bounds(mesh, &r->bbox_rodata.bbox);
 		s_children(&r->root_node, {&r->bbox_node, &r->dl_node});
+	}
+	if (!body && !skel) {
+		// The shot tests look for the triangles of a struck box among the box's own nodes: a plain object's list
+		// lies inside its box, so that a shot stops at a shut door and breaks a pane.
+		s_children(&r->root_node, {&r->bbox_node});
+		s_children(&r->bbox_node, {&r->dl_node});
 	}
 	if (!body && s_hasSymbol(skel, "SKEL_AUTOGUN")) {
 		// A second position node carries the turret's moving part.

@@ -5,6 +5,9 @@
  * "qv_texture_catalog" / "qv_secondary_texture_catalog" name a texture by
  * catalog id, "map_Kd" by path (resolved against the catalog's textures),
  * and the "qv_texture_*" integer keys carry the texture command's fields.
+ * "Kd" (three values 0 to 1) and "d" (the opacity, 0 to 1; "Tr" is one
+ * less it) make a material with an opacity below 1 translucent: the flat
+ * build draws it in that colour, blended over what lies behind it.
  * Binding never fails the build: a texture that does not resolve is
  * reported and the material stays as it was.
  */
@@ -78,6 +81,35 @@ bool s_intValue(const char *p, const char *end, s32 *out)
 	// Fields are 32 bits (the target's long): clamp what does not fit.
 	*out = v > 0x7FFFFFFF ? 0x7FFFFFFF : v < -0x7FFFFFFF - 1 ? -0x7FFFFFFF - 1 : (s32)v;
 	return true;
+}
+
+/* The numbers after a directive word: up to `cap` of them, each clamped to 0 to 1; how many were read. */
+s32 s_unitValues(const char *p, const char *end, f32 *out, s32 cap)
+{
+	s32 n = 0;
+	while (n < cap) {
+		while (p < end && s_space(*p)) {
+			p++;
+		}
+		char buf[32];
+		size_t len = 0;
+		while (p < end && !s_space(*p) && *p != '#' && len + 1 < sizeof(buf)) {
+			buf[len++] = *p++;
+		}
+		buf[len] = '\0';
+		char *stop = nullptr;
+		const double v = strtod(buf, &stop);
+		if (len == 0 || stop != buf + len || !(v == v)) {
+			break;
+		}
+		out[n++] = v < 0 ? 0.0f : v > 1 ? 1.0f : (f32)v;
+	}
+	return n;
+}
+
+u8 s_unitByte(f32 v)
+{
+	return (u8)(v * 255.0f + 0.5f);
 }
 
 std::string s_normalise(const char *text)
@@ -271,6 +303,20 @@ void objMeshApplyMaterialSidecar(obj_mesh *mesh, const char *sourcePath, const c
 		if (s_startsWith(line, eol, "qv_texture_catalog")) {
 			if (rest.find('=') != std::string::npos) {
 				objMaterialSetTextureCatalog(current, afterEq().c_str(), 0);
+			}
+		} else if (s_word(line, eol, "Kd")) {
+			f32 rgb[3];
+			if (s_unitValues(line + 2, eol, rgb, 3) == 3) {
+				for (s32 i = 0; i < 3; i++) {
+					current->colour[i] = s_unitByte(rgb[i]);
+				}
+			}
+		} else if (s_word(line, eol, "d") || s_word(line, eol, "Tr")) {
+			f32 v;
+			if (s_unitValues(line + (line[0] == 'd' ? 1 : 2), eol, &v, 1) == 1) {
+				const f32 opacity = line[0] == 'd' ? v : 1.0f - v;
+				current->colour[3] = s_unitByte(opacity);
+				current->translucent = current->colour[3] < 255;
 			}
 		} else if (s_word(line, eol, "map_Kd")) {
 			objMaterialSetTextureMapPath(current, sourcePath, rest.substr(6).c_str());

@@ -93,6 +93,7 @@ void s_materialDefaults(obj_material *m, const char *name)
 	m->texture_num = -1;
 	m->secondary_texture_num = -1;
 	m->subcmd = -1;
+	memset(m->colour, 255, sizeof(m->colour));
 }
 
 } // namespace

@@ -12,7 +12,8 @@
  *      ends the build with that reader's message.
  *   3. "collision.obj" must build a collision mesh with room-tagged
  *      triangles (the tile cache needs them); "scene.obj" and
- *      "scene.materials.json" become "scene.glb".
+ *      "scene.materials.json" become "scene.glb", lit by "lights.json"
+ *      when the folder has one.
  *   4. Generated members: the navigation tables, when the folder has none,
  *      as three empty tables (the stage load then derives them from the
  *      pads and paths; the build runs that derivation once to prove it
@@ -662,8 +663,19 @@ s32 stagepackBuild(const char *source_dir, const char *out_path, std::string *er
 		*err = src.path("scene.materials.json") + ": " + why;
 		return -1;
 	}
+	// The lights, when the folder has them, are baked into the scene's vertex colours.
+	std::vector<u8> lightsText;
+	bool hasLights = false;
+	if (!s_readFile(src.path("lights.json"), &lightsText, true, &hasLights, err)) {
+		return -1;
+	}
+	stagepack_lights lights;
+	if (hasLights && !stagepackParseLights((const char *)lightsText.data(), lightsText.size(), &lights, &why)) {
+		*err = src.path("lights.json") + ": " + why;
+		return -1;
+	}
 	std::vector<u8> glb;
-	if (!stagepackBuildSceneGlb(sceneObj.data(), sceneObj.size(), colours, &glb, &why)) {
+	if (!stagepackBuildSceneGlb(sceneObj.data(), sceneObj.size(), colours, &glb, &why, hasLights ? &lights : nullptr)) {
 		*err = src.path("scene.obj") + ": " + why;
 		return -1;
 	}

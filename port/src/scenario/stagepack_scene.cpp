@@ -31,8 +31,15 @@
  * floor_tiles: 4 x 4 tiles). An unknown key, a value out of its range or cells
  * that would not repeat without a seam refuse the file.
  *
+ * "lights.json" (optional) lights the scene's vertices: each room's light
+ * level scales the colours of its vertices (a dim corridor, a bright hall),
+ * and a lamp adds its colour to the vertices of its room near it. The light
+ * is baked into the vertex colours, which the scene renderer multiplies
+ * into every surface, patterned or not.
+ *
  * [SECTION] stage.json
  * [SECTION] scene.materials.json
+ * [SECTION] lights.json
  * [SECTION] scene.glb
  */
 #include "stagepack.h"
@@ -407,6 +414,209 @@ s32 stagepackParseMaterials(const char *text, size_t len, std::vector<stagepack_
 	return 1;
 }
 
+// [SECTION] lights.json
+
+namespace {
+
+/* "room_N" with N from 1 to 0xFFFF, the OBJ groups' room names. */
+bool s_roomRef(const json &v, s32 *out)
+{
+	if (!v.is_string()) {
+		return false;
+	}
+	const std::string s = v.get<std::string>();
+	if (s.size() < 6 || s.size() > 10 || s.compare(0, 5, "room_") != 0) {
+		return false;
+	}
+	long n = 0;
+	for (size_t i = 5; i < s.size(); i++) {
+		if (s[i] < '0' || s[i] > '9') {
+			return false;
+		}
+		n = n * 10 + (s[i] - '0');
+	}
+	*out = (s32)n;
+	return n >= 1 && n <= 0xFFFF;
+}
+
+bool s_brightness(const json &row, s32 *out)
+{
+	auto it = row.find("brightness");
+	if (it == row.end() || !it->is_number_integer() || it->get<long long>() < 0 || it->get<long long>() > 255) {
+		return false;
+	}
+	*out = (s32)it->get<long long>();
+	return true;
+}
+
+bool s_parseLamp(const json &row, stagepack_lamp *lamp, std::string *why)
+{
+	static const char *const keys[] = { "room_ref", "position", "colour", "brightness", "radius" };
+	for (auto it = row.begin(); it != row.end(); ++it) {
+		bool known = false;
+		for (const char *k : keys) {
+			known = known || it.key() == k;
+		}
+		if (!known) {
+			*why = "has an unknown key \"" + it.key() + "\"";
+			return false;
+		}
+	}
+	auto room = row.find("room_ref");
+	if (room == row.end() || !s_roomRef(*room, &lamp->room)) {
+		*why = "needs \"room_ref\", a room name \"room_N\"";
+		return false;
+	}
+	auto pos = row.find("position");
+	bool ok = pos != row.end() && pos->is_array() && pos->size() == 3;
+	for (size_t i = 0; ok && i < 3; i++) {
+		ok = (*pos)[i].is_number() && std::isfinite((*pos)[i].get<double>());
+		lamp->pos[i] = ok ? (f32)(*pos)[i].get<double>() : 0.0f;
+	}
+	if (!ok) {
+		*why = "needs \"position\", three finite numbers";
+		return false;
+	}
+	auto colour = row.find("colour");
+	if (colour != row.end()) {
+		ok = colour->is_array() && colour->size() == 3;
+		for (size_t i = 0; ok && i < 3; i++) {
+			ok = (*colour)[i].is_number_integer() && (*colour)[i].get<long long>() >= 0
+					&& (*colour)[i].get<long long>() <= 255;
+			lamp->colour[i] = ok ? (u8)(*colour)[i].get<long long>() : 0;
+		}
+		if (!ok) {
+			*why = "\"colour\" must be [r, g, b] of integers 0 to 255";
+			return false;
+		}
+	}
+	if (!s_brightness(row, &lamp->brightness)) {
+		*why = "needs \"brightness\", an integer 0 to 255";
+		return false;
+	}
+	auto radius = row.find("radius");
+	if (radius == row.end() || !radius->is_number() || !(radius->get<double>() > 0)
+			|| !std::isfinite(radius->get<double>())) {
+		*why = "needs \"radius\", a number above 0";
+		return false;
+	}
+	lamp->radius = (f32)radius->get<double>();
+	return true;
+}
+
+bool s_parseLights(const json &doc, stagepack_lights *out, std::string *err)
+{
+	for (auto it = doc.begin(); it != doc.end(); ++it) {
+		if (it.key() != "rooms" && it.key() != "lamps" && it.key() != "_about") {
+			*err = "unknown key \"" + it.key() + "\" (rooms and lamps are known)";
+			return false;
+		}
+	}
+	auto rooms = doc.find("rooms");
+	if (rooms != doc.end()) {
+		if (!rooms->is_array()) {
+			*err = "\"rooms\" must be a list";
+			return false;
+		}
+		for (size_t i = 0; i < rooms->size(); i++) {
+			const json &row = (*rooms)[i];
+			s32 room = 0, level = 0;
+			if (!row.is_object() || row.size() != 2 || !row.contains("room_ref") || !s_roomRef(row["room_ref"], &room)
+					|| !s_brightness(row, &level)) {
+				*err = "room " + std::to_string(i + 1)
+						+ " needs just \"room_ref\" (\"room_N\") and \"brightness\" (an integer 0 to 255)";
+				return false;
+			}
+			for (const auto &r : out->rooms) {
+				if (r.first == room) {
+					*err = "room " + std::to_string(i + 1) + " lists room_" + std::to_string(room) + " again";
+					return false;
+				}
+			}
+			out->rooms.emplace_back(room, level);
+		}
+	}
+	auto lamps = doc.find("lamps");
+	if (lamps != doc.end()) {
+		if (!lamps->is_array()) {
+			*err = "\"lamps\" must be a list";
+			return false;
+		}
+		for (size_t i = 0; i < lamps->size(); i++) {
+			stagepack_lamp lamp;
+			std::string why = "must be an object";
+			if (!(*lamps)[i].is_object() || !s_parseLamp((*lamps)[i], &lamp, &why)) {
+				*err = "lamp " + std::to_string(i + 1) + " " + why;
+				return false;
+			}
+			out->lamps.push_back(lamp);
+		}
+	}
+	return true;
+}
+
+// World units a lit face sits in front of the plane it was modelled in.
+constexpr f32 k_LitFaceOffset = 1.0f;
+
+/* The unit normal of the triangle as wound (the side it faces), or zero for a degenerate one. */
+void s_faceNormal(const obj_mesh &mesh, const obj_triangle &tri, f32 n[3])
+{
+	const obj_vertex &a = mesh.vertices[tri.a], &b = mesh.vertices[tri.b], &c = mesh.vertices[tri.c];
+	const f64 e1[3] = { (f64)b.x - a.x, (f64)b.y - a.y, (f64)b.z - a.z };
+	const f64 e2[3] = { (f64)c.x - a.x, (f64)c.y - a.y, (f64)c.z - a.z };
+	const f64 x[3] = { e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0] };
+	const f64 len = sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
+	for (int k = 0; k < 3; k++) {
+		n[k] = len > 1e-9 ? (f32)(x[k] / len) : 0.0f;
+	}
+}
+
+/* The lit colour of a vertex of room `room` at p: its colour times the room's level plus the lamps near it. */
+void s_light(const stagepack_lights &lights, s32 room, const obj_vertex &p, u8 rgb[3])
+{
+	f32 level = 1.0f;
+	for (const auto &r : lights.rooms) {
+		if (r.first == room) {
+			level = (f32)r.second / 255.0f;
+		}
+	}
+	f32 gain[3] = { level, level, level };
+	for (const stagepack_lamp &l : lights.lamps) {
+		if (l.room != room) {
+			continue;
+		}
+		const f32 dx = p.x - l.pos[0], dy = p.y - l.pos[1], dz = p.z - l.pos[2];
+		const f32 reach = 1.0f - sqrtf(dx * dx + dy * dy + dz * dz) / l.radius;
+		if (reach > 0) {
+			for (int k = 0; k < 3; k++) {
+				gain[k] += reach * (f32)l.brightness / 255.0f * (f32)l.colour[k] / 255.0f;
+			}
+		}
+	}
+	for (int k = 0; k < 3; k++) {
+		const f32 v = (f32)rgb[k] * gain[k];
+		rgb[k] = (u8)(v >= 255.0f ? 255 : v + 0.5f);
+	}
+}
+
+} // namespace
+
+s32 stagepackParseLights(const char *text, size_t len, stagepack_lights *out, std::string *err)
+{
+	err->clear();
+	*out = stagepack_lights();
+	const json doc = s_parse(text, len, err);
+	if (doc.is_null()) {
+		return 0;
+	}
+	stagepack_lights lights;
+	if (!s_parseLights(doc, &lights, err)) {
+		return 0;
+	}
+	*out = std::move(lights);
+	return 1;
+}
+
 // [SECTION] scene.glb
 
 namespace {
@@ -477,7 +687,7 @@ s32 s_patternMaterial(qvscenario_bgscene_t *scene, const stagepack_pattern &p, u
 } // namespace
 
 s32 stagepackBuildSceneGlb(const void *obj, size_t obj_len, const std::vector<stagepack_colour> &colours,
-		std::vector<u8> *out, std::string *err)
+		std::vector<u8> *out, std::string *err, const stagepack_lights *lights)
 {
 	out->clear();
 	obj_mesh mesh = {};
@@ -559,17 +769,26 @@ s32 stagepackBuildSceneGlb(const void *obj, size_t obj_len, const std::vector<st
 		if (c->patterned) {
 			s_patternUv(mesh, tri, c->pattern, pu, pv);
 		}
+		// Lit, the two faces of a wall between rooms differ in colour, and drawn in one plane they would fight
+		// over its depth: each face sits a unit into its room (along its normal, which looks into the room).
+		f32 lift[3] = {};
+		if (lights) {
+			s_faceNormal(mesh, tri, lift);
+		}
 		for (int k = 0; k < 3; k++) {
 			const obj_vertex &p = mesh.vertices[corner[k]];
 			const obj_texcoord *tc = objMeshTexcoord(&mesh, uv[k]);
 			qvscenario_visual_vertex_t &v = m->vertices[m->vertex_count++];
-			v.x = p.x;
-			v.y = p.y;
-			v.z = p.z;
+			v.x = p.x + lift[0] * k_LitFaceOffset;
+			v.y = p.y + lift[1] * k_LitFaceOffset;
+			v.z = p.z + lift[2] * k_LitFaceOffset;
 			v.u = c->patterned ? pu[k] : tc ? tc->u : 0.0f;
 			v.v = c->patterned ? pv[k] : tc ? tc->v : 0.0f;
 			memcpy(&v.r, c->rgba, 4);
 			v.roomnum = (u16)(tri.roomnum > 0 ? tri.roomnum : p.roomnum);
+			if (lights) {
+				s_light(*lights, (s32)v.roomnum, p, &v.r);
+			}
 		}
 		m->tri_count++;
 		scene.tri_count++;

@@ -283,7 +283,9 @@ TEST_F(ModelBuilder, PlainObjBuildsFlatUnderPositionRootAndBounds)
 	EXPECT_EQ(bbox->type, MODELNODETYPE_BBOX);
 	EXPECT_EQ(bbox->rodata->bbox.xmin, -5.0f);
 	EXPECT_EQ(bbox->rodata->bbox.ymax, 9.0f);
-	modelnode *dl = bbox->next;
+	// The list lies inside the box: the shot tests look for a struck box's triangles below it.
+	EXPECT_EQ(bbox->next, nullptr);
+	modelnode *dl = bbox->child;
 	ASSERT_NE(dl, nullptr);
 	EXPECT_EQ(dl->type, MODELNODETYPE_DL);
 	EXPECT_EQ(dl->rodata->dl.numvertices, 3);
@@ -401,8 +403,8 @@ TEST_F(ModelBuilder, MaterialSidecarTexturesOnlyTheMaterialsTheSourceUses)
 	EXPECT_EQ(log.count("MODASSET.COMPILER: material 'brick' references unknown texture catalog id 'test:no_such_texture'"),
 		1u)
 		<< joined(log);
-	// Nothing textured: no texture command in the list, which holds the three triangles.
-	const modelrodata_dl &dl = def->rootnode->child->next->rodata->dl;
+	// Nothing textured: no texture command in the list (inside the box), which holds the three triangles.
+	const modelrodata_dl &dl = def->rootnode->child->child->rodata->dl;
 	s32 textureCommands = 0, triangles = 0;
 	for (const Gfx *g = dl.opagdl; (u32)g->words.w0 != 0xB8000000u; g++) {
 		textureCommands += ((u32)g->words.w0 >> 24) == 0xC0;
@@ -420,6 +422,70 @@ TEST_F(ModelBuilder, MaterialSidecarTexturesOnlyTheMaterialsTheSourceUses)
 	EXPECT_EQ(objMeshFindMaterial(&mesh, "qv_default")->min, 0);
 	EXPECT_EQ(objMeshFindMaterial(&mesh, "ghost"), nullptr);
 	objMeshFree(&mesh);
+}
+
+/* A material with an opacity below 1 ("d", or "Tr" one less it) is drawn in its "Kd" colour at that opacity: its
+ * own colour table entry, named by its triangles' vertices, and the blended surface mode around its triangles.
+ * The list lies inside the model's box, so that shots find its triangles; an opaque material keeps the white
+ * entry. */
+TEST_F(ModelBuilder, ATranslucentMaterialIsDrawnBlendedInItsColourInsideItsBox)
+{
+	const std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl frame\nf 1 2 3\nusemtl pane\nf 1 3 2\n"
+							"usemtl tinted\nf 2 1 3\nusemtl frame\nf 3 2 1\n";
+	const std::string mtl = "newmtl pane\nKd 0.2 0.4 1\nd 0.5\nnewmtl tinted\nKd 1 0 0\nTr 0.75\n"
+							"newmtl frame\nKd 0 1 0\nd 1\n";
+	const std::string path = archive("pane.qvmesh", {{"model.obj", obj}, {"model.mtl", mtl}}) + "::model.obj";
+	const asset_entry e = entryOf("test:pane");
+	modeldef *def = nullptr;
+	ASSERT_EQ(modAssetCompilerBuildModeldef(&e, path.c_str(), &def), 1);
+	modelnode *bbox = def->rootnode->child;
+	ASSERT_NE(bbox, nullptr);
+	ASSERT_EQ(bbox->type, MODELNODETYPE_BBOX);
+	EXPECT_EQ(bbox->next, nullptr);
+	ASSERT_NE(bbox->child, nullptr);
+	ASSERT_EQ(bbox->child->type, MODELNODETYPE_DL);
+	const modelrodata_dl &dl = bbox->child->rodata->dl;
+	// Entries: white, then the two translucent materials in their order; the opaque frame stays white.
+	ASSERT_EQ(dl.numcolours, 3);
+	const u8 *col = (const u8 *)dl.colours;
+	EXPECT_EQ(std::vector<int>(col, col + 12), (std::vector<int>{255, 255, 255, 255, 51, 102, 255, 128, 255, 0, 0, 64}));
+	const int entry[4] = {0, 4, 8, 0};
+	for (int t = 0; t < 4; t++) {
+		for (int k = 0; k < 3; k++) {
+			EXPECT_EQ(dl.vertices[3 * t + k].colour, entry[t]) << "triangle " << t;
+		}
+	}
+	// The colour table load names three entries; the blended mode comes before the pane and goes after the tinted
+	// triangle, back to the opaque surface mode for the frame.
+	std::vector<std::pair<u32, u32>> cmds;
+	for (const Gfx *g = dl.opagdl; (u32)g->words.w0 != 0xB8000000u; g++) {
+		cmds.emplace_back((u32)g->words.w0, (u32)g->words.w1);
+	}
+	EXPECT_EQ(cmds[1], std::make_pair(0x0700000Cu, 0x06000001u));
+	std::vector<std::string> order;
+	for (const auto &c : cmds) {
+		if (c.first == 0xB900031Du) {
+			order.push_back(c.second == 0x005049D8u ? "blend" : c.second == 0x00552078u ? "opaque" : "other");
+		} else if ((c.first >> 24) == 0xBF) {
+			order.push_back("tri");
+		}
+	}
+	EXPECT_EQ(order, (std::vector<std::string>{"tri", "blend", "tri", "tri", "opaque", "tri"}));
+	EXPECT_EQ(drawn(def, bbox->child).size(), 4u);
+	modAssetCompilerFreeModeldef(def);
+
+	// Without a translucent material: one white entry, the list inside the box as well.
+	const std::string solid = archive("solid.qvmesh", {{"model.obj", obj}, {"model.mtl", "newmtl pane\nKd 0 0 1\n"}});
+	ASSERT_EQ(modAssetCompilerBuildModeldef(&e, (solid + "::model.obj").c_str(), &def), 1);
+	ASSERT_NE(def->rootnode->child, nullptr);
+	ASSERT_EQ(def->rootnode->child->type, MODELNODETYPE_BBOX);
+	EXPECT_EQ(def->rootnode->child->next, nullptr);
+	ASSERT_NE(def->rootnode->child->child, nullptr);
+	const modelrodata_dl &plain = def->rootnode->child->child->rodata->dl;
+	EXPECT_EQ(plain.numcolours, 1);
+	EXPECT_EQ(plain.vertices[3].colour, 255);
+	EXPECT_EQ((u32)plain.opagdl[1].words.w0, 0x07000004u);
+	modAssetCompilerFreeModeldef(def);
 }
 
 /* A textured material turns the texture on at full scale before its reference (the rewrite only sets the level

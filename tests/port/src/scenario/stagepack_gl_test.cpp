@@ -26,14 +26,21 @@ protected:
 		scenarioSceneRendererDeactivate();
 		GfxGl::TearDown();
 	}
-	/* One frame of the package scene of obj with the materials text, drawn for the whole-screen view. */
-	const GlFrame &draw(const std::string &obj, const std::string &materials)
+	/* One frame of the package scene of obj with the materials text (and the lights text, when given), drawn for
+	 * the whole-screen view. */
+	const GlFrame &draw(const std::string &obj, const std::string &materials, const std::string &lightsText = "")
 	{
 		std::vector<stagepack_colour> colours;
 		std::string err;
 		EXPECT_EQ(1, stagepackParseMaterials(materials.data(), materials.size(), &colours, &err)) << err;
+		stagepack_lights lights;
+		if (!lightsText.empty()) {
+			EXPECT_EQ(1, stagepackParseLights(lightsText.data(), lightsText.size(), &lights, &err)) << err;
+		}
 		std::vector<u8> glb;
-		EXPECT_EQ(1, stagepackBuildSceneGlb(obj.data(), obj.size(), colours, &glb, &err)) << err;
+		EXPECT_EQ(1, stagepackBuildSceneGlb(obj.data(), obj.size(), colours, &glb, &err,
+							 lightsText.empty() ? nullptr : &lights))
+				<< err;
 		std::ofstream("pattern.glb", std::ios::binary).write((const char *)glb.data(), (std::streamsize)glb.size());
 		EXPECT_EQ(1, scenarioSceneRendererActivate("pattern", "pattern.glb"));
 		scenarioSceneRendererSetCameraFrame(kPos, kLook, kUp, 90.0f, 1.0f, 0.1f, 100.0f);
@@ -77,6 +84,21 @@ TEST_F(StagepackGl, APatternRepeatsAcrossASurfaceLargerThanItsRepeat)
 					first ? 20 : 220, 3));
 		}
 	}
+}
+
+TEST_F(StagepackGl, ALitRoomsPatternIsDrawnAtItsLightLevel)
+{
+	// Room 1 at half its light: the checker's cells at half their colours. Lit, the quad sits a unit in front of
+	// its plane (z 1, towards the camera), so x, y in [-1, 0] cover pixels 0..128 (x) and 128..256 (rows).
+	const GlFrame &f = draw(kQuad, R"({"materials": {"tiles": {"pattern": "floor_tiles", "colour": [230, 40, 20],
+		"colour2": [20, 60, 220], "size": [16, 16], "cells": [2, 2], "joint": 0, "shades": 1, "spread": 0,
+		"grain": 0, "repeat": [1, 1]}}})",
+			R"({"rooms": [{"room_ref": "room_1", "brightness": 128}]})");
+	EXPECT_TRUE(gfxGlPixelNear(f, 32, 160, 115, 20, 10, 3)) << "upper left: the first cell, at half";
+	EXPECT_TRUE(gfxGlPixelNear(f, 96, 160, 10, 30, 110, 3)) << "upper right: the second colour, at half";
+	EXPECT_TRUE(gfxGlPixelNear(f, 32, 224, 10, 30, 110, 3)) << "lower left: the second colour, at half";
+	const GlPixel bg = f.at(200, 60);
+	EXPECT_TRUE(bg.r < 40 && bg.g < 40 && bg.b < 40) << "outside the quad the clear colour";
 }
 
 } // namespace

@@ -229,6 +229,9 @@ TEST_F(Stagepack, ABrokenSourceFailsWithItsReadersMessageAndKeepsTheOldPackage)
 		{ "a scene material without a colour", "scene.materials.json", "\"ceiling\"", "\"roof\"",
 				"material 'ceiling' of triangle" },
 		{ "an unknown kind", "stage.json", "\"kind\": \"any\"", "\"kind\": \"deathmatch\"", "\"kind\" must be one of" },
+		{ "a lamp without its reach", "lights.json", "",
+				"{\"lamps\": [{\"room_ref\": \"room_1\", \"position\": [0, 0, 0], \"brightness\": 9}]}",
+				"lights.json: lamp 1 needs \"radius\", a number above 0" },
 	};
 	const std::string out = base + "/stage.qvscenario";
 	std::string err;
@@ -361,6 +364,79 @@ TEST_F(Stagepack, SceneVerticesCarryTheirMaterialsColourAndTheirRoom)
 	EXPECT_TRUE(glb.empty());
 	const std::string noFaces = "v 0 0 0\n";
 	EXPECT_EQ(0, stagepackBuildSceneGlb(noFaces.data(), noFaces.size(), colours, &glb, &err));
+}
+
+TEST_F(Stagepack, SceneVerticesAreLitByTheirRoomsLevelAndTheLampsNearThem)
+{
+	// Room 2 at 40% of its colour; room 3 as authored, with a red lamp at its first corner reaching 2 units.
+	const std::string obj = "g room_2\nusemtl grey\nv 0 0 0\nv 1 0 0\nv 0 0 1\nf 1 3 2\n"
+							"g room_3\nusemtl grey\nv 10 0 0\nv 11 0 0\nv 10 0 5\nf 4 5 6\n";
+	const std::vector<stagepack_colour> colours = { { "grey", { 100, 100, 100, 255 } } };
+	const std::string text = R"({"rooms": [{"room_ref": "room_2", "brightness": 102}],
+		"lamps": [{"room_ref": "room_3", "position": [10, 0, 0], "colour": [255, 0, 0], "brightness": 255,
+		"radius": 2}, {"room_ref": "room_9", "position": [10, 0, 0], "brightness": 255, "radius": 100}]})";
+	stagepack_lights lights;
+	std::string err;
+	ASSERT_EQ(1, stagepackParseLights(text.data(), text.size(), &lights, &err)) << err;
+	std::vector<u8> glb;
+	ASSERT_EQ(1, stagepackBuildSceneGlb(obj.data(), obj.size(), colours, &glb, &err, &lights)) << err;
+	u32 jsonLen;
+	memcpy(&jsonLen, glb.data() + 12, 4);
+	const json doc = json::parse(std::string((const char *)glb.data() + 20, jsonLen));
+	const std::vector<float> c =
+			accessorFloats(glb, doc, doc["meshes"][0]["primitives"][0]["attributes"]["COLOR_0"].get<int>(), 4);
+	ASSERT_EQ(24u, c.size());
+	const auto rgb = [&](int vertex) {
+		return std::vector<int>{ (int)(c[4 * vertex] * 255 + 0.5f), (int)(c[4 * vertex + 1] * 255 + 0.5f),
+			(int)(c[4 * vertex + 2] * 255 + 0.5f), (int)(c[4 * vertex + 3] * 255 + 0.5f) };
+	};
+	for (int v = 0; v < 3; v++) {
+		EXPECT_EQ((std::vector<int>{ 40, 40, 40, 255 }), rgb(v)) << "room 2's corner " << v;
+	}
+	// Each face a unit in front of its plane, towards the side it faces: room 2's floor up, room 3's (wound the
+	// other way) down.
+	const std::vector<float> at =
+			accessorFloats(glb, doc, doc["meshes"][0]["primitives"][0]["attributes"]["POSITION"].get<int>(), 3);
+	ASSERT_EQ(18u, at.size());
+	EXPECT_EQ((std::vector<float>{ 0, 1, 0, 0, 1, 1, 1, 1, 0 }), std::vector<float>(at.begin(), at.begin() + 9));
+	EXPECT_EQ((std::vector<float>{ 10, -1, 0, 11, -1, 0, 10, -1, 5 }), std::vector<float>(at.begin() + 9, at.end()));
+	// Room 3's corners in file order (10, 0, 0), (11, 0, 0), (10, 0, 5): at the lamp twice the red, halfway along
+	// its reach one and a half times, out of it as authored; the lamp of a room without faces lights nothing.
+	EXPECT_EQ((std::vector<int>{ 200, 100, 100, 255 }), rgb(3));
+	EXPECT_EQ((std::vector<int>{ 150, 100, 100, 255 }), rgb(4));
+	EXPECT_EQ((std::vector<int>{ 100, 100, 100, 255 }), rgb(5));
+	// Without lights the colours stay as authored.
+	ASSERT_EQ(1, stagepackBuildSceneGlb(obj.data(), obj.size(), colours, &glb, &err)) << err;
+	memcpy(&jsonLen, glb.data() + 12, 4);
+	const json plain = json::parse(std::string((const char *)glb.data() + 20, jsonLen));
+	const std::vector<float> p =
+			accessorFloats(glb, plain, plain["meshes"][0]["primitives"][0]["attributes"]["COLOR_0"].get<int>(), 4);
+	ASSERT_EQ(24u, p.size());
+	EXPECT_NEAR(100 / 255.0f, p[0], 1e-4);
+	EXPECT_NEAR(100 / 255.0f, p[12], 1e-4);
+
+	// A light list the tool cannot use is refused with its reason and leaves nothing behind.
+	const std::pair<const char *, const char *> bad[] = {
+		{ R"({"rooms": [], "lamp": []})", "unknown key \"lamp\" (rooms and lamps are known)" },
+		{ R"({"rooms": [{"room_ref": "hall", "brightness": 9}]})", "room 1 needs just \"room_ref\"" },
+		{ R"({"rooms": [{"room_ref": "room_1", "brightness": 256}]})", "room 1 needs just \"room_ref\"" },
+		{ R"({"rooms": [{"room_ref": "room_1", "brightness": 9}, {"room_ref": "room_1", "brightness": 8}]})",
+				"room 2 lists room_1 again" },
+		{ R"({"lamps": [{"room_ref": "room_1", "position": [0, 0], "brightness": 9, "radius": 1}]})",
+				"lamp 1 needs \"position\", three finite numbers" },
+		{ R"({"lamps": [{"room_ref": "room_1", "position": [0, 0, 0], "colour": [0, 0, 300], "brightness": 9,
+				"radius": 1}]})", "lamp 1 \"colour\" must be [r, g, b] of integers 0 to 255" },
+		{ R"({"lamps": [{"room_ref": "room_1", "position": [0, 0, 0], "brightness": 9, "radius": -1}]})",
+				"lamp 1 needs \"radius\", a number above 0" },
+		{ R"({"lamps": [{"room_ref": "room_1", "position": [0, 0, 0], "brightness": 9, "radius": 1, "on": 1}]})",
+				"lamp 1 has an unknown key \"on\"" },
+		{ "[1]", "not a JSON object" },
+	};
+	for (const auto &b : bad) {
+		EXPECT_EQ(0, stagepackParseLights(b.first, strlen(b.first), &lights, &err)) << b.first;
+		EXPECT_EQ(0u, err.find(b.second)) << b.first << ": " << err;
+		EXPECT_TRUE(lights.rooms.empty() && lights.lamps.empty()) << b.first;
+	}
 }
 
 /* The JSON chunk of a GLB. */
