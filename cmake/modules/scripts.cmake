@@ -19,10 +19,31 @@ if(TARGET qv_tryout_arena_test)
   add_dependencies(qv_tryout_arena_test QorvaneVell qv_romfixture_tool qv_stagepack)
 endif()
 
+# The try-out mission's objective through the run script: the gun carried into the lift's upper room ends the
+# mission on the solo end screen.
+qv_test(qv_tryout_objective_test SOURCES tests/scripts/tryout_objective_test.cpp XVFB TIMEOUT 300)
+if(TARGET qv_tryout_objective_test)
+  add_dependencies(qv_tryout_objective_test QorvaneVell qv_romfixture_tool qv_stagepack)
+endif()
+
+# The try-out mission's lift and door through the run script: the lift coming down onto the player leaves it on the
+# floor, then carries it; a shut door stops shots, an open one lets them through.
+qv_test(qv_tryout_faults_test SOURCES tests/scripts/tryout_faults_test.cpp XVFB TIMEOUT 300)
+if(TARGET qv_tryout_faults_test)
+  add_dependencies(qv_tryout_faults_test QorvaneVell qv_romfixture_tool qv_stagepack)
+endif()
+
 # The try-out mission's guards through the run script: a patrol, the alarm, cover, their fire and a death.
 qv_test(qv_tryout_guards_test SOURCES tests/scripts/tryout_guards_test.cpp XVFB TIMEOUT 300)
 if(TARGET qv_tryout_guards_test)
   add_dependencies(qv_tryout_guards_test QorvaneVell qv_romfixture_tool qv_stagepack)
+endif()
+
+# The try-out mission's window and lights through the run script: the room beyond seen through the glass, the
+# glass broken by a shot, rooms lit differently.
+qv_test(qv_tryout_window_test SOURCES tests/scripts/tryout_window_test.cpp XVFB TIMEOUT 300)
+if(TARGET qv_tryout_window_test)
+  add_dependencies(qv_tryout_window_test QorvaneVell qv_romfixture_tool qv_stagepack)
 endif()
 
 # The try-out's save image as the game's pak layer reads it, and its stage copy's scene as the stage package's

@@ -145,9 +145,11 @@ TEST(TryoutMission, TheWalkPicksUpTheAmmunitionOpensTheDoorAndRidesTheLiftToTheU
 	e.capture(800, "door.png");
 	e.hold(860, 1000, "MoveForward");
 	// Onto the lift as it comes down to the shaft's floor, then forward against the shaft's far wall while it
-	// rises, out through the upper doorway as it reaches the top, and across the upper room.
-	e.hold(1350, 1900, "MoveForward");
-	e.capture(1910, "top.png");
+	// rises, out through the upper doorway as it reaches the top, and across the upper room, captured there before
+	// the mission ends (the gun brought in completes it, and the end screen follows some three seconds later).
+	e.hold(1350, 1640, "MoveForward");
+	e.capture(1640, "top.png");
+	e.hold(1641, 1900, "MoveForward");
 	e.write(dir + "/mission.json", "mission", 1911);
 	const int rc = runScript(dir, "--smoke mission.json");
 	const std::string out = programrun::readFile(dir + "/out.txt");
@@ -169,7 +171,7 @@ TEST(TryoutMission, TheWalkPicksUpTheAmmunitionOpensTheDoorAndRidesTheLiftToTheU
 		"DOOR: player=0 used the door on pad 5, mode 1",
 		"SMOKE: captured frame 800 to door.png",
 		"PICKUP: player=0 object type=8 pad=8 op=1",
-		"SMOKE: captured frame 1910 to top.png",
+		"SMOKE: captured frame 1640 to top.png",
 		"SMOKE: result=scripted_exit scenario=mission",
 	})) << out;
 	EXPECT_EQ(1, programrun::count(out, "DOOR: player=")) << out;
