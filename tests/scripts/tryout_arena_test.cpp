@@ -304,14 +304,14 @@ TEST(TryoutArena, ALaterStartKeepsTheArenaAndTheReadyMatchUntilTheirSourcesOrThe
 	mine.replace(limit, 14, "\"timelimit\": 4");
 	std::ofstream(match, std::ios::binary) << mine;
 
-	// Times are set, not read from the clock: the written files stand at `built`, their sources before it; the
-	// tool's own time decides whether it is newer.
+	// Times are set, not read from the clock: the written files stand at `built`, their sources and the script's
+	// file writer before it; the tool's own time decides whether it is newer.
 	const long long tool = mtime(binDir() + "/bin/qv_stagepack");
 	ASSERT_GT(tool, 0);
 	struct Case {
 		const char *what;
 		long long built; // the written files' time, from the tool's
-		const char *changed; // a source of the arena dated after them; null: none
+		const char *changed; // a source of the arena (or the writer, below the copy) dated after them; null: none
 		bool removeEntry; // the arena entry gone
 		bool kept;
 	};
@@ -319,6 +319,7 @@ TEST(TryoutArena, ALaterStartKeepsTheArenaAndTheReadyMatchUntilTheirSourcesOrThe
 		{"nothing changed", 100, nullptr, false, true},
 		{"an arena source changed", 100, "pads.json", false, false},
 		{"a model's source changed", 100, "models/briefcase.obj", false, false},
+		{"the file writer changed", 100, "../../../tests/fixtures/tryout_files.py", false, false},
 		{"the arena entry is gone", 100, nullptr, true, false},
 		{"the stage package tool is newer", -100, nullptr, false, false},
 	};
@@ -326,6 +327,7 @@ TEST(TryoutArena, ALaterStartKeepsTheArenaAndTheReadyMatchUntilTheirSourcesOrThe
 		SCOPED_TRACE(c.what);
 		const long long built = tool + c.built;
 		dateAt(sources, built - 50);
+		dateAt(dir + "/tests/fixtures/tryout_files.py", built - 50);
 		for (const std::string &f : written) {
 			dateAt(f, built);
 		}
