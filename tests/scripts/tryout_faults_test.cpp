@@ -17,25 +17,6 @@ namespace {
 
 using namespace tryoutrun;
 
-/* One of the smoke run's once-a-second position lines. */
-struct Trace {
-	int frame;
-	float x, y, z;
-};
-
-std::vector<Trace> traces(const std::string &log)
-{
-	std::vector<Trace> out;
-	const std::string key = "BMOVE: smoke player=0 frame60=";
-	for (size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1)) {
-		Trace t{};
-		if (sscanf(log.c_str() + at + key.size(), "%d pos=(%f,%f,%f)", &t.frame, &t.x, &t.y, &t.z) == 4) {
-			out.push_back(t);
-		}
-	}
-	return out;
-}
-
 TEST(TryoutFaults, ALiftComingDownOnThePlayerLeavesItOnTheFloorAndThenCarriesIt)
 {
 	const std::string dir = "tryout_faults_lift";
@@ -43,27 +24,15 @@ TEST(TryoutFaults, ALiftComingDownOnThePlayerLeavesItOnTheFloorAndThenCarriesIt)
 	if (HasFatalFailure()) {
 		return;
 	}
-	std::string events;
-	const auto add = [&](int frame, const std::string &fields) {
-		events += std::string(events.empty() ? "" : ",") + "{\"at_frame\":" + std::to_string(frame) + "," + fields + "}";
-	};
-	const auto hold = [&](int from, int to, const char *action) {
-		add(from, std::string("\"type\":\"action\",\"name\":\"") + action + "\",\"action\":\"press\"");
-		add(to, std::string("\"type\":\"action\",\"name\":\"") + action + "\",\"action\":\"release\"");
-	};
 	// The ready agent, the main menu its load opens, a step onto the line of the doorways, on to the door, a held
 	// use that opens it, then through it and on into the shaft while the lift is up (as the mission's walk does up
 	// to the shaft's doorway), and no further.
-	add(360, "\"type\":\"key\",\"key\":\"return\"");
-	add(420, "\"type\":\"key\",\"key\":\"escape\"");
-	hold(490, 519, "MoveRight");
-	hold(540, 665, "MoveForward");
-	hold(720, 756, "Use");
-	hold(860, 1000, "MoveForward");
-	hold(1040, 1100, "MoveForward");
-	add(1800, "\"type\":\"exit\"");
-	std::ofstream(dir + "/faults.json") << "{\"scenario_name\":\"faults\",\"verbose\":1,\"fixed_step\":true,\"seed\":1,"
-										   "\"timeout_seconds\":400,\"input_sequence\":[" << events << "]}";
+	MissionEvents e;
+	e.hold(540, 665, "MoveForward");
+	e.hold(720, 756, "Use");
+	e.hold(860, 1000, "MoveForward");
+	e.hold(1040, 1100, "MoveForward");
+	e.write(dir + "/faults.json", "faults", 1800);
 	const int rc = runScript(dir, "--smoke faults.json");
 	const std::string out = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << out;

@@ -20,57 +20,6 @@ namespace {
 
 using namespace tryoutrun;
 
-/* One of the smoke run's once-a-second position lines. */
-struct Trace {
-	int frame;
-	float x, y, z;
-};
-
-std::vector<Trace> traces(const std::string &log)
-{
-	std::vector<Trace> out;
-	const std::string key = "BMOVE: smoke player=0 frame60=";
-	for (size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1)) {
-		Trace t{};
-		if (sscanf(log.c_str() + at + key.size(), "%d pos=(%f,%f,%f)", &t.frame, &t.x, &t.y, &t.z) == 4) {
-			out.push_back(t);
-		}
-	}
-	return out;
-}
-
-/* A smoke script's events keyed by frame. */
-struct Events {
-	std::string list;
-	void add(int frame, const std::string &fields)
-	{
-		list += std::string(list.empty() ? "" : ",") + "{\"at_frame\":" + std::to_string(frame) + "," + fields + "}";
-	}
-	void hold(int from, int to, const char *action)
-	{
-		add(from, std::string("\"type\":\"action\",\"name\":\"") + action + "\",\"action\":\"press\"");
-		add(to, std::string("\"type\":\"action\",\"name\":\"") + action + "\",\"action\":\"release\"");
-	}
-	void capture(int frame, const char *file) { add(frame, std::string("\"type\":\"capture\",\"file\":\"") + file + "\""); }
-	/* Frames of the fixed step from the program's start (the stage's own count, in the position lines, runs some
-	 * 370 behind): the agent selection opens over the stage some 230 frames in, and Return (the ready agent) and
-	 * Escape (the main menu its load opens) close it.
-	 * The player starts in room 1 at (450, 150) looking along +x, with +z to the right; a step to the right
-	 * puts it on the line of the doorways between rooms 1, 2 and 3 (z 300). */
-	Events()
-	{
-		add(360, "\"type\":\"key\",\"key\":\"return\"");
-		add(420, "\"type\":\"key\",\"key\":\"escape\"");
-		hold(490, 519, "MoveRight");
-	}
-	void write(const std::string &path, const char *name, int exitFrame)
-	{
-		add(exitFrame, "\"type\":\"exit\"");
-		std::ofstream(path) << "{\"scenario_name\":\"" << name << "\",\"verbose\":1,\"fixed_step\":true,\"seed\":1,"
-							   "\"timeout_seconds\":400,\"input_sequence\":[" << list << "]}";
-	}
-};
-
 /* The pixels of the HUD's counts in the reserve count's colour (cyan) at the lower right, keyed y * width + x. */
 std::set<int> reserveDigits(const screencap::Image &img)
 {
@@ -136,7 +85,7 @@ TEST(TryoutMission, TheWalkPicksUpTheAmmunitionOpensTheDoorAndRidesTheLiftToTheU
 		return;
 	}
 	// On through room 2 over the ammunition and the shield, stopping some 150 units before the door.
-	Events e;
+	MissionEvents e;
 	e.capture(530, "before.png");
 	e.hold(540, 665, "MoveForward");
 	e.capture(700, "ammo.png");
@@ -247,7 +196,7 @@ TEST(TryoutMission, TheCourtyardIsOpenToTheSkyAndTheRampClimbsToItsLedge)
 	}
 	// Into room 2, under its ceiling; to the right through its doorway into the courtyard (room 4); then ahead
 	// through the courtyard's doorway into room 5, up the ramp and onto its ledge (120 up) at the far wall.
-	Events e;
+	MissionEvents e;
 	e.hold(540, 636, "MoveForward");
 	e.capture(690, "room2.png");
 	e.hold(700, 822, "MoveRight");

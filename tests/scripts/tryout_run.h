@@ -4,10 +4,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -96,5 +98,55 @@ inline size_t distinctColours(const screencap::Image &img, double x0, double y0,
 	}
 	return seen.size();
 }
+
+/* One of the smoke run's once-a-second position lines of player 0. */
+struct Trace {
+	int frame;
+	float x, y, z;
+};
+
+inline std::vector<Trace> traces(const std::string &log)
+{
+	std::vector<Trace> out;
+	const std::string key = "BMOVE: smoke player=0 frame60=";
+	for (size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1)) {
+		Trace t{};
+		if (sscanf(log.c_str() + at + key.size(), "%d pos=(%f,%f,%f)", &t.frame, &t.x, &t.y, &t.z) == 4) {
+			out.push_back(t);
+		}
+	}
+	return out;
+}
+
+/* A smoke script's events on the mission stage, keyed by frame of the fixed step from the program's start (the
+ * stage's own count, in the position lines, runs some 370 behind): the agent selection opens over the stage some
+ * 230 frames in, and Return (the ready agent) and Escape (the main menu its load opens) close it. The player starts
+ * in room 1 at (450, 150) looking along +x, with +z to the right; a step to the right puts it on the line of the
+ * doorways between rooms 1, 2 and 3 (z 300). */
+struct MissionEvents {
+	std::string list;
+	void add(int frame, const std::string &fields)
+	{
+		list += std::string(list.empty() ? "" : ",") + "{\"at_frame\":" + std::to_string(frame) + "," + fields + "}";
+	}
+	void hold(int from, int to, const char *action)
+	{
+		add(from, std::string("\"type\":\"action\",\"name\":\"") + action + "\",\"action\":\"press\"");
+		add(to, std::string("\"type\":\"action\",\"name\":\"") + action + "\",\"action\":\"release\"");
+	}
+	void capture(int frame, const char *file) { add(frame, std::string("\"type\":\"capture\",\"file\":\"") + file + "\""); }
+	MissionEvents()
+	{
+		add(360, "\"type\":\"key\",\"key\":\"return\"");
+		add(420, "\"type\":\"key\",\"key\":\"escape\"");
+		hold(490, 519, "MoveRight");
+	}
+	void write(const std::string &path, const char *name, int exitFrame, int timeoutSeconds = 400)
+	{
+		add(exitFrame, "\"type\":\"exit\"");
+		std::ofstream(path) << "{\"scenario_name\":\"" << name << "\",\"verbose\":1,\"fixed_step\":true,\"seed\":1,"
+							   "\"timeout_seconds\":" << timeoutSeconds << ",\"input_sequence\":[" << list << "]}";
+	}
+};
 
 } // namespace tryoutrun

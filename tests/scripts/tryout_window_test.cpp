@@ -86,33 +86,18 @@ TEST(TryoutWindow, ThePaneShowsTheBrighterRoomBeyondAndAShotBreaksIt)
 	// menu. The player starts in room 1 at (450, 150) looking along +x; a step to the right puts it on the doorways'
 	// row (z 300), looking at room 1's wall beside the doorway; ahead into room 2, to the right into the courtyard, ahead into room 5 short of its ramp (x some 1310), a quarter turn to the left to the
 	// window (x 1240 to 1440, 40 to 200 up) in its wall at z 600, and a short burst at the pane.
-	std::string events;
-	const auto add = [&](int frame, const std::string &fields) {
-		events += std::string(events.empty() ? "" : ",") + "{\"at_frame\":" + std::to_string(frame) + "," + fields + "}";
-	};
-	const auto hold = [&](int from, int to, const char *name) {
-		add(from, std::string("\"type\":\"action\",\"name\":\"") + name + "\",\"action\":\"press\"");
-		add(to, std::string("\"type\":\"action\",\"name\":\"") + name + "\",\"action\":\"release\"");
-	};
-	const auto capture = [&](int frame, const char *file) {
-		add(frame, std::string("\"type\":\"capture\",\"file\":\"") + file + "\"");
-	};
-	add(360, "\"type\":\"key\",\"key\":\"return\"");
-	add(420, "\"type\":\"key\",\"key\":\"escape\"");
-	hold(490, 519, "MoveRight");
-	capture(530, "room1.png");
-	hold(540, 636, "MoveForward");
-	hold(700, 822, "MoveRight");
-	hold(910, 995, "MoveForward");
+	MissionEvents e;
+	e.capture(530, "room1.png");
+	e.hold(540, 636, "MoveForward");
+	e.hold(700, 822, "MoveRight");
+	e.hold(910, 995, "MoveForward");
 	for (int i = 0; i < 4; i++) {
-		add(1040 + 5 * i, "\"type\":\"mouse_move\",\"dx\":-409,\"dy\":0");
+		e.add(1040 + 5 * i, "\"type\":\"mouse_move\",\"dx\":-409,\"dy\":0");
 	}
-	capture(1100, "window.png");
-	hold(1110, 1116, "FirePrimary");
-	capture(1160, "broken.png");
-	add(1170, "\"type\":\"exit\"");
-	std::ofstream(dir + "/window.json") << "{\"scenario_name\":\"window\",\"verbose\":1,\"fixed_step\":true,\"seed\":1,"
-										   "\"timeout_seconds\":300,\"input_sequence\":[" << events << "]}";
+	e.capture(1100, "window.png");
+	e.hold(1110, 1116, "FirePrimary");
+	e.capture(1160, "broken.png");
+	e.write(dir + "/window.json", "window", 1170, 300);
 	const int rc = runScript(dir, "--verbose --smoke window.json");
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
