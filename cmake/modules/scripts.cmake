@@ -46,6 +46,13 @@ if(TARGET qv_tryout_window_test)
   add_dependencies(qv_tryout_window_test QorvaneVell qv_romfixture_tool qv_stagepack)
 endif()
 
+# The combat simulator room's "Add Bot" in the try-out through the run script: each simulant gets a body the
+# image holds and comes into the match.
+qv_test(qv_tryout_addbot_test SOURCES tests/scripts/tryout_addbot_test.cpp XVFB TIMEOUT 300)
+if(TARGET qv_tryout_addbot_test)
+  add_dependencies(qv_tryout_addbot_test QorvaneVell qv_romfixture_tool qv_stagepack)
+endif()
+
 # The try-out's save image as the game's pak layer reads it, and its stage copy's scene as the stage package's
 # OBJ reader reads it (the writer is python).
 find_program(QV_SCRIPTS_PYTHON3 NAMES python3)

@@ -485,7 +485,11 @@ const char *catalogGetBodyDefaultHead(const char *bodyId);
 const char *catalogGetBodyDisplayName(s32 mpbodynum);
 /* Valid until the next call (a shared buffer of 256 ids). */
 const char **catalogGetBodyValidHeadIds(const char *bodyId, s32 *outCount);
+/* A random unlocked rig-compatible head whose model is present; the body's default head when none is. */
 const char *catalogPickRandomHeadIdForBody(const char *bodyId);
+/* 1 when an entry's model source can be had (the ROM file's sources or the archive are there), judged without
+ * reading or inflating it; an entry naming no source is left to its loader (1). */
+s32 catalogEntryModelIsPresent(const asset_entry *e);
 s32 catalogGetBodyDefaultMpHeadIdx(s32 mpbodynum);
 
 s32 catalogGetBodyFilenumByIndex(s32 bodynum);

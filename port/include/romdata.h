@@ -165,6 +165,8 @@ u8 *romdataFileLoad(s32 fileNum, u32 *outSize);
 /* romdataFileLoad for a file the caller can go on without: where that would end the process for want of a
  * source, it warns once and returns null (and keeps returning null until the slot is freed or reset). */
 u8 *romdataFileLoadIfPresent(s32 fileNum, u32 *outSize);
+/* 1 when romdataFileLoadIfPresent would find bytes for the file: its sources are looked at, none is read. */
+s32 romdataFileIsPresent(s32 fileNum);
 u8 *romdataFileGetData(s32 fileNum);
 /* The image's own bytes of a file, whatever source its slot uses; null after the release. */
 u8 *romdataFileGetRomData(s32 fileNum, u32 *outSize);

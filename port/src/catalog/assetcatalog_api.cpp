@@ -29,8 +29,10 @@
 #include "assetcatalog_internal.h"
 #include "assetcatalog_svc.h"
 #include "asset_source_debug.h"
+#include "fs.h"
 #include "game/weapontypes.h"
 #include "lib/rng.h"
+#include "romdata.h"
 #include "system.h"
 
 s32 g_CatalogFailure = 0;
@@ -378,6 +380,40 @@ const char **catalogGetBodyValidHeadIds(const char *bodyId, s32 *outCount)
 	return c.count ? s_ValidHeadBuf : nullptr;
 }
 
+s32 catalogEntryModelIsPresent(const asset_entry *e)
+{
+	if (!e) {
+		return 0;
+	}
+	if (assetSourceDebugEntryRequiresPublicFileSource(e)) {
+		return 0;
+	}
+	const asset_data_handle_t h = catalogEffectiveHandle(e);
+	if (assetHandleIsEmpty(h)) {
+		return 1; // nothing named to look at: the loader decides, as before
+	}
+	if (h.provider == romProvider()) {
+		return romdataFileIsPresent(romProviderFilenum(h));
+	}
+	if (h.provider == fileProvider()) {
+		// An extracted or a mod's archive: the outer file's size is a stat, where a member's would inflate it.
+		const char *path = fileProviderPath(h);
+		const char *sep = path ? fsNestedArchiveSeparator(path) : nullptr;
+		if (!sep) {
+			return path && fsFileSize(path) > 0;
+		}
+		char outer[FS_PATH_MAX];
+		const size_t len = (size_t)(sep - path);
+		if (len == 0 || len >= sizeof(outer)) {
+			return 0;
+		}
+		memcpy(outer, path, len);
+		outer[len] = '\0';
+		return fsFileSize(outer) > 0;
+	}
+	return h.provider->resolve_size && h.provider->resolve_size(h.provider, h) > 0;
+}
+
 const char *catalogPickRandomHeadIdForBody(const char *bodyId)
 {
 	s32 count = 0;
@@ -389,7 +425,7 @@ const char *catalogPickRandomHeadIdForBody(const char *bodyId)
 	unlocked.reserve((size_t)count);
 	for (s32 i = 0; i < count; i++) {
 		const asset_entry *h = assetCatalogResolve(heads[i]);
-		if (h && h->type == ASSET_HEAD && s_isUnlocked(h)) {
+		if (h && h->type == ASSET_HEAD && s_isUnlocked(h) && catalogEntryModelIsPresent(h)) {
 			unlocked.push_back(heads[i]);
 		}
 	}

@@ -24,6 +24,12 @@ QV_WEAK u8 *romdataFileLoadIfPresent(s32 fileNum, u32 *outSize)
 	return romdataFileLoad(fileNum, outSize);
 }
 
+QV_WEAK s32 romdataFileIsPresent(s32 fileNum)
+{
+	(void)fileNum;
+	return 0;
+}
+
 QV_WEAK s32 romdataFileGetSize(s32 fileNum)
 {
 	(void)fileNum;

@@ -289,6 +289,15 @@ void pickRandomBodyHead(char *body_id, s32 bodyLen, char *head_id, s32 headLen)
 			}
 		},
 		&p);
+	// Only bodies whose model is there: a partial data folder (or the try-out's image) lacks most. Looked at after
+	// the walk, which holds the catalog's lock.
+	s32 present = 0;
+	for (s32 i = 0; i < p.count; i++) {
+		if (catalogEntryModelIsPresent(assetCatalogResolve(p.ids[i]))) {
+			p.ids[present++] = p.ids[i];
+		}
+	}
+	p.count = present;
 
 	const char *body = MATCH_DEFAULT_BODY;
 	if (p.count > 0) {

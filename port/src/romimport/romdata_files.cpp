@@ -396,6 +396,39 @@ u8 *romdataFileLoadIfPresent(s32 fileNum, u32 *outSize)
 	return s_fileLoad(fileNum, outSize, false);
 }
 
+/* The sources s_fileLoad tries, in its order, looked at without reading a byte and without a warning. */
+s32 romdataFileIsPresent(s32 fileNum)
+{
+	if (fileNum < 1 || fileNum >= ROM_NUM_FILESLOTS) {
+		return 0;
+	}
+	const romfile *slot = &fileSlots[fileNum];
+	if (slot->source == SRC_MISSING) {
+		return 0;
+	}
+	if (slot->source != SRC_UNLOADED) {
+		return slot->data && slot->size > 0;
+	}
+	const CatalogResolveResult res = catalogResolveFile(fileNum);
+	if (res.source_only_blocked) {
+		return 0;
+	}
+	if (res.is_mod_override && res.path && fsFileSize(res.path) > 0) {
+		return 1;
+	}
+	const char *name = slot->name;
+	char path[FS_PATH_MAX];
+	if (name && name[0] && (g_NotLoadMod == 0 || fileNum == 2015 || fileNum == 2017)
+			&& fsOutsideNameJoin("files", name, path, sizeof(path)) && fsFileSize(path) > 0) {
+		return 1;
+	}
+	if (romExtractRelPathForFilenum(fileNum, path, sizeof(path)) > 0 && fsFileSize(path) > 0) {
+		return 1;
+	}
+	u32 size = 0;
+	return s_romBytes(fileNum, &size, false) != nullptr;
+}
+
 u8 *romdataFileGetData(s32 fileNum)
 {
 	return romdataFileLoad(fileNum, nullptr);

@@ -4,7 +4,10 @@
 // selectors, and handles by ROM file number.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <set>
 #include <string>
@@ -179,6 +182,68 @@ TEST_F(CatalogQuery, BodyHeadChoicesFollowRigClassAndUnlocks)
 	EXPECT_EQ(3, assetCatalogGetUnlockedCountByType(ASSET_HEAD));
 	g_Fake.unlocked.clear();
 	EXPECT_EQ(2, assetCatalogGetUnlockedCountByType(ASSET_HEAD));
+}
+
+// A random head is one whose model is there: a mod's archive that exists, or a ROM file the image holds; ROM files
+// without a source and archives that are gone are never drawn, and when none is there the body's default head stays.
+TEST_F(CatalogQuery, RandomHeadsAreOnlyThoseWhoseModelIsThere)
+{
+	char dir[] = "/tmp/qv_heads_XXXXXX";
+	ASSERT_NE(nullptr, mkdtemp(dir));
+	const std::string archive = std::string(dir) + "/head.qvhead";
+	FILE *f = fopen(archive.c_str(), "wb");
+	ASSERT_NE(nullptr, f);
+	fputs("archive", f);
+	fclose(f);
+	const std::string member = archive + "::mesh.qvmesh";
+	const std::string gone = std::string(dir) + "/gone.qvhead";
+
+	catalogSetBodyRigClass(assetCatalogRegisterBody("mod:body", 40, 0, 44, 0), "humanoid");
+	const auto head = [](const char *id, s16 num, const char *rig) {
+		asset_entry *e = assetCatalogRegisterHead(id, num, 0);
+		catalogSetHeadRigClass(e, rig);
+		return e;
+	};
+	asset_entry *there = head("mod:h_there", 41, "humanoid");
+	catalogSetOverride(there, fileProviderHandle(archive.c_str()));
+	asset_entry *member_there = head("mod:h_member", 42, "humanoid");
+	catalogSetOverride(member_there, fileProviderHandle(member.c_str()));
+	asset_entry *rom = head("base:h_rom", 43, "humanoid");
+	catalogSetPrimaryRomFilenum(rom, 900); // no image here: no source
+	asset_entry *lost = head("mod:h_gone", 44, "humanoid");
+	catalogSetOverride(lost, fileProviderHandle(gone.c_str()));
+	asset_entry *over = head("base:h_over", 45, "humanoid");
+	catalogSetPrimaryRomFilenum(over, 901);
+	catalogSetOverride(over, fileProviderHandle(archive.c_str())); // a mod's file over the missing ROM one
+	asset_entry *bare = head("mod:h_bare", 46, "other");
+
+	LogMark mark;
+	const struct {
+		const asset_entry *e;
+		s32 present;
+	} cases[] = { { there, 1 }, { member_there, 1 }, { rom, 0 }, { lost, 0 }, { over, 1 }, { bare, 1 }, { nullptr, 0 } };
+	for (const auto &c : cases) {
+		EXPECT_EQ(c.present, catalogEntryModelIsPresent(c.e)) << (c.e ? c.e->id : "(null)");
+	}
+	EXPECT_EQ(0u, mark.count("ERROR")) << "an absent file is no error";
+	EXPECT_EQ(0u, mark.count("LOAD.PASSC")) << "looking loads nothing";
+
+	rngSetSeed(77);
+	std::set<std::string> picked;
+	for (s32 i = 0; i < 200; i++) {
+		picked.insert(catalogPickRandomHeadIdForBody("mod:body"));
+	}
+	EXPECT_EQ((std::set<std::string>{ "mod:h_there", "mod:h_member", "base:h_over" }), picked);
+
+	// Every head of the rig is gone: the body's default head (number 44), as when none is unlocked.
+	catalogSetOverride(there, fileProviderHandle(gone.c_str()));
+	catalogSetOverride(member_there, fileProviderHandle((gone + "::mesh.qvmesh").c_str()));
+	catalogClearOverride(over);
+	for (s32 i = 0; i < 32; i++) {
+		EXPECT_STREQ("mod:h_gone", catalogPickRandomHeadIdForBody("mod:body"));
+	}
+	unlink(archive.c_str());
+	rmdir(dir);
 }
 
 TEST_F(CatalogQuery, MusicTracksUnlockWithBestTimes)

@@ -8,6 +8,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <set>
 #include <string>
 
 #include "assetcatalog.h"
@@ -160,6 +161,70 @@ TEST_F(MatchConfig, RandomBodiesDifferWhileEnoughAreUnlocked)
 	const asset_entry *e = assetCatalogResolve(g_MatchConfig.slots[b].body_id);
 	ASSERT_NE(nullptr, e);
 	EXPECT_EQ(e->mp_index, g_MatchConfig.slots[b].bodynum);
+}
+
+// A random body is one whose model is there: bodies whose ROM file or archive is missing are never drawn, a mod's
+// body with its own archive is, and its head is one that is there too. With no body there, the default stays.
+TEST_F(MatchConfig, RandomBodiesAndHeadsAreOnlyThoseWhoseModelsAreThere)
+{
+	char dir[] = "/tmp/qv_bodies_XXXXXX";
+	ASSERT_NE(nullptr, mkdtemp(dir));
+	const std::string archive = std::string(dir) + "/body.qvbody";
+	FILE *f = fopen(archive.c_str(), "wb");
+	ASSERT_NE(nullptr, f);
+	fputs("archive", f);
+	fclose(f);
+	const std::string there = archive + "::mesh.qvmesh";
+	const std::string gone = std::string(dir) + "/gone.qvbody";
+
+	asset_entry *fallback = assetCatalogGetMutable("base:vantis_combat");
+	ASSERT_NE(nullptr, fallback);
+	catalogSetPrimaryRomFilenum(fallback, 900); // no image here: the default body is missing too
+	for (int i = 0; i < 6; i++) {
+		catalogSetPrimaryRomFilenum(body(("base:rom" + std::to_string(i)).c_str(), (s16)(i + 1)), 901 + i);
+	}
+	catalogSetOverride(body("mod:gone", 7), fileProviderHandle(gone.c_str()));
+	asset_entry *mod = body("mod:there", 8);
+	catalogSetOverride(mod, fileProviderHandle(there.c_str()));
+	catalogSetBodyRigClass(mod, "modrig");
+	const char *heads[] = { "mod:head_there", "mod:head_gone" };
+	for (int i = 0; i < 2; i++) {
+		asset_entry *h = assetCatalogRegisterHead(heads[i], (s16)(60 + i), 0);
+		catalogSetHeadRigClass(h, "modrig");
+		catalogSetOverride(h, fileProviderHandle(i == 0 ? there.c_str() : gone.c_str()));
+	}
+
+	LogMark mark;
+	const s32 slot = matchConfigAddBot(0, 2, nullptr, nullptr, nullptr);
+	ASSERT_GE(slot, 1);
+	for (int i = 0; i < 100; i++) {
+		matchConfigRerollBot(slot);
+		ASSERT_STREQ("mod:there", g_MatchConfig.slots[slot].body_id);
+		ASSERT_STREQ("mod:head_there", g_MatchConfig.slots[slot].head_id);
+		EXPECT_EQ(8, g_MatchConfig.slots[slot].bodynum);
+	}
+	EXPECT_EQ(0u, mark.count("ERROR")) << "an absent file is no error";
+
+	// A second body there: both come out over the draws, never a missing one.
+	asset_entry *other = body("mod:there_too", 9);
+	catalogSetOverride(other, fileProviderHandle(archive.c_str()));
+	std::set<std::string> picked;
+	for (int i = 0; i < 100; i++) {
+		matchConfigRerollBot(slot);
+		picked.insert(g_MatchConfig.slots[slot].body_id);
+	}
+	EXPECT_EQ((std::set<std::string>{ "mod:there", "mod:there_too" }), picked);
+
+	// Nothing there: the default body and head, as when no body is unlocked.
+	catalogSetOverride(mod, fileProviderHandle(gone.c_str()));
+	catalogSetOverride(other, fileProviderHandle(gone.c_str()));
+	for (int i = 0; i < 20; i++) {
+		matchConfigRerollBot(slot);
+		ASSERT_STREQ("base:vantis_combat", g_MatchConfig.slots[slot].body_id);
+		ASSERT_STREQ("base:head_vantis_combat", g_MatchConfig.slots[slot].head_id);
+	}
+	unlink(archive.c_str());
+	rmdir(dir);
 }
 
 TEST_F(MatchConfig, NameFilesKeepWordsOfOneToThirteenCharacters)

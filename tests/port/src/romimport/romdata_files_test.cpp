@@ -306,6 +306,50 @@ TEST(RomFiles, ResetReturnsASlotToTheTable)
 	EXPECT_EQ(SRC_UNLOADED, fileSlots[9].source);
 }
 
+/*
+ * Presence answers what an optional load would find, from the same sources in the same order, without reading a
+ * file, resolving a slot or writing a log line: before and after the image's release.
+ */
+TEST(RomFiles, PresenceAnswersAsTheOptionalLoadWithoutLoadingOrLogging)
+{
+	std::string base = startWithRom("presence", romStandardImage().build());
+	romtest::sh("mkdir -p '" + base + "/files' '" + base + "/data/ntsc-final/files'");
+	writeBytes(base + "/files/Ztitle", Bytes({ 'l' }));
+	writeBytes(base + "/files/Zfile10", Bytes()); // empty: the image's bytes answer
+	romdataInit();
+	const s32 nums[] = { 1, 10, 11, 12, 0, -3, ROM_NUM_FILESLOTS, 2014 };
+	const auto check = [&](const char *when) {
+		for (s32 n : nums) {
+			SCOPED_TRACE(std::string(when) + " file " + std::to_string(n));
+			LogMark mark;
+			const s32 present = romdataFileIsPresent(n);
+			EXPECT_EQ(0u, mark.lines().size());
+			if (n >= 1 && n < ROM_NUM_FILESLOTS) {
+				EXPECT_EQ(SRC_UNLOADED, fileSlots[n].source);
+			}
+			u32 size = 0;
+			const bool found = n >= 1 && n < ROM_NUM_FILESLOTS && romdataFileLoadIfPresent(n, &size) && size > 0;
+			EXPECT_EQ(found ? 1 : 0, present);
+			if (n >= 1 && n < ROM_NUM_FILESLOTS) {
+				EXPECT_EQ(present, romdataFileIsPresent(n)) << "a resolved slot answers alike";
+				romdataFileFree(n);
+			}
+		}
+	};
+	check("with the image");
+	EXPECT_EQ(1, romdataFileIsPresent(1));
+	EXPECT_EQ(1, romdataFileIsPresent(12));
+	EXPECT_EQ(0, romdataFileIsPresent(2014)); // a file the table does not give, with no loose copy
+
+	ASSERT_GT(romExtractAllSegments(), 0);
+	romdataReleaseRom();
+	writeBytes(base + "/data/ntsc-final/files/Zfile11.bin", Bytes({ 'd' }));
+	check("after the release");
+	EXPECT_EQ(1, romdataFileIsPresent(1));
+	EXPECT_EQ(1, romdataFileIsPresent(11));
+	EXPECT_EQ(0, romdataFileIsPresent(12));
+}
+
 TEST(RomFiles, AFileWithoutSourceAfterTheReleaseEndsTheProcess)
 {
 	GTEST_FLAG_SET(death_test_style, "threadsafe");
