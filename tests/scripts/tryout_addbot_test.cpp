@@ -20,13 +20,9 @@ TEST(TryoutAddBot, SimulantsAddedInTheRoomGetBodiesTheTryOutCanBuildAndAllComeIn
 	if (HasFatalFailure()) {
 		return;
 	}
-	// On the fixed step from a seed: Return loads "Tester" and opens the main menu, whose Play and Combat Simulator
-	// open the simulator's room; the arena combo (two rows above the time slider) picks the try-out arena, 20 rows
-	// below the room's default.
+	// On the fixed step from a seed: the simulator's room, the try-out arena chosen in it.
 	programrun::FrameKeyScript s{360, ""};
-	s.key("Return", 1, 60).item("##main_menu", "Play", 36).item("##main_menu", "Combat Simulator", 48);
-	s.item("##room_interior", "Time (min)").key("Up", 1, 6).key("Up", 1, 6).key("Return", 1, 12);
-	s.key("Down", 20, 4).key("Return", 1, 12);
+	chooseTryoutArena(toSimulatorRoom(s));
 	// "Add Bot" three times (its label counts the simulants so far), each with a random body and head.
 	s.item("##room_interior", "Add Bot  (0 / 31)").item("##room_interior", "Add Bot  (1 / 31)");
 	s.item("##room_interior", "Add Bot  (2 / 31)").item("##room_interior", "Start Match", 400).exit();

@@ -50,14 +50,9 @@ TEST(TryoutArena, TheCombatSimulatorPlaysAMinuteOnTheTryOutArenaWithFourSimulant
 	if (HasFatalFailure()) {
 		return;
 	}
-	// On the fixed step from a seed: the agent selection opens over the stage some 230 frames in; Return loads
-	// "Tester" and opens the main menu, whose Play and Combat Simulator open the simulator's room.
+	// On the fixed step from a seed: the simulator's room, the try-out arena chosen in it.
 	programrun::FrameKeyScript s{360, ""};
-	s.key("Return", 1, 60).item("##main_menu", "Play", 36).item("##main_menu", "Combat Simulator", 48);
-	// The arena combo carries no label to click it by: the time slider gives the keyboard its place, two rows up is
-	// the combo, opened on the room's default arena; the list runs by name, the try-out arena 20 rows below it.
-	s.item("##room_interior", "Time (min)").key("Up", 1, 6).key("Up", 1, 6).key("Return", 1, 12);
-	s.key("Down", 20, 4).key("Return", 1, 12);
+	chooseTryoutArena(toSimulatorRoom(s));
 	// Down to the end of the settings brings Load Scenario into view: the try-out's ready match.
 	s.key("Down", 40, 4);
 	s.item("##room_interior", "Load Scenario").item("Load Scenario", "Try-out arena").item("Load Scenario", "Load");
@@ -156,8 +151,7 @@ TEST(TryoutArena, TheEightSimulantMatchBuildsAndPlacesEverySimulant)
 		return;
 	}
 	programrun::FrameKeyScript s{360, ""};
-	s.key("Return", 1, 60).item("##main_menu", "Play", 36).item("##main_menu", "Combat Simulator", 48);
-	s.key("Down", 40, 4);
+	toSimulatorRoom(s).key("Down", 40, 4);
 	s.item("##room_interior", "Load Scenario").item("Load Scenario", "Try-out arena - eight simulants");
 	s.item("Load Scenario", "Load").item("##room_interior", "Start Match", 600).exit();
 	std::ofstream(dir + "/eight.json") << s.json("eight", 400);
@@ -233,8 +227,7 @@ TEST(TryoutArena, EachBaseScenarioFindsItsPadsAndModelsInTheArena)
 		ASSERT_EQ(0, system(("mkdir -p '" + dir + "/tryout/save/scenarios'").c_str()));
 		std::ofstream(dir + "/tryout/save/scenarios/scenario.json", std::ios::binary) << match;
 		programrun::FrameKeyScript s{360, ""};
-		s.key("Return", 1, 60).item("##main_menu", "Play", 36).item("##main_menu", "Combat Simulator", 48);
-		s.key("Down", 40, 4);
+		toSimulatorRoom(s).key("Down", 40, 4);
 		s.item("##room_interior", "Load Scenario").item("Load Scenario", "scenario").item("Load Scenario", "Load");
 		// The scenario's things stand once the match does; a hill is taken within its first twenty seconds.
 		s.item("##room_interior", "Start Match", c.frames).exit();

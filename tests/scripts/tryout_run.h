@@ -99,6 +99,22 @@ inline size_t distinctColours(const screencap::Image &img, double x0, double y0,
 	return seen.size();
 }
 
+/* A script's steps from the agent selection (open over the stage some 230 frames in) to the combat simulator's room:
+ * Return loads "Tester" and opens the main menu, whose Play and Combat Simulator open the room. */
+inline programrun::FrameKeyScript &toSimulatorRoom(programrun::FrameKeyScript &s)
+{
+	return s.key("Return", 1, 60).item("##main_menu", "Play", 36).item("##main_menu", "Combat Simulator", 48);
+}
+
+/* In the simulator's room, the try-out arena chosen: the arena combo carries no label to click it by, so the time
+ * slider gives the keyboard its place; two rows up is the combo, opened on the room's default arena, and the list
+ * runs by name, the try-out arena 20 rows below it. */
+inline programrun::FrameKeyScript &chooseTryoutArena(programrun::FrameKeyScript &s)
+{
+	return s.item("##room_interior", "Time (min)").key("Up", 1, 6).key("Up", 1, 6).key("Return", 1, 12).key("Down", 20, 4)
+		.key("Return", 1, 12);
+}
+
 /* One of the smoke run's once-a-second position lines of player 0. */
 struct Trace {
 	int frame;
