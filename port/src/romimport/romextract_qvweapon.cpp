@@ -27,6 +27,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -419,9 +420,29 @@ namespace {
 
 struct qvweapon_fanout_ctx_t {
 	char weapons_dir[FS_PATH_MAX + 16];
+	char weapons_full[FS_PATH_MAX];
 	s32 force_rewrite;
 	QvFanoutCounters n;
+	// Per slot, each written by its own item: the archive's file name once
+	// its item tried to seal it, and whether that failed.
+	std::vector<std::string> sealedName;
+	std::vector<char> sealFailed;
 };
+
+/*
+ * Seals the slot's archive while its bytes are still warm, so the run's
+ * closing pass reads only the folder's other archives.
+ */
+void s_sealSlotArchive(qvweapon_fanout_ctx_t *ctx, s32 i, const char *catalog_id)
+{
+	char slug[128];
+	if (!ctx->weapons_full[0] || !catalog_id || !fsIdToFileName(catalog_id, slug, sizeof(slug))) {
+		return; // the closing pass seals it
+	}
+	ctx->sealedName[(size_t)i] = std::string(slug) + ".qvweapon";
+	const std::string path = std::string(ctx->weapons_full) + "/" + ctx->sealedName[(size_t)i];
+	ctx->sealFailed[(size_t)i] = romExtractArchiveSeal(path.c_str(), QVWEAPON_CACHE_KIND) < 0 ? 1 : 0;
+}
 
 void s_qvweaponWork(s32 i, void *arg)
 {
@@ -434,6 +455,9 @@ void s_qvweaponWork(s32 i, void *arg)
 	if (wpn) {
 		const aibotweaponpreference *bp = g_BotPrefData && i < g_BotPrefDataCount ? &g_BotPrefData[i] : nullptr;
 		result = s_emitOneWeapon(i, wpn, bp, g_WeaponDataCatalogIds[i], ctx->weapons_dir, ctx->force_rewrite);
+		if (result >= 0) {
+			s_sealSlotArchive(ctx, i, g_WeaponDataCatalogIds[i]);
+		}
 	}
 	const s32 done = ctx->n.record(result);
 	if (done % 8 == 0 || done == ctx->n.count) {
@@ -449,6 +473,50 @@ void s_cleanupLegacyBaseWeaponSlugArchives(const char *dir)
 		snprintf(rel, sizeof(rel), "%s/%s", dir, name);
 		s_removeIfExists(rel);
 	}
+}
+
+struct qvweapon_rest_t {
+	const std::unordered_set<std::string> *tried;
+	std::vector<std::string> paths;
+	const char *dir;
+};
+
+s32 s_listUnsealed(const char *name, s32 type, void *user)
+{
+	qvweapon_rest_t *r = (qvweapon_rest_t *)user;
+	static const char k_Ext[] = ".qvweapon";
+	const size_t len = strlen(name), extLen = sizeof(k_Ext) - 1;
+	if (type == PLAT_PATH_FILE && name[0] != '.' && len >= extLen && strcmp(name + len - extLen, k_Ext) == 0 &&
+			!r->tried->count(name)) {
+		r->paths.push_back(std::string(r->dir) + "/" + name);
+	}
+	return 0;
+}
+
+/*
+ * Seals the folder's archives no item tried to seal, each once as the
+ * folder's whole seal would; true when every archive of the folder is
+ * sealed as it is now.
+ */
+bool s_sealRemainingArchives(const qvweapon_fanout_ctx_t *ctx, const char *dir)
+{
+	std::unordered_set<std::string> tried;
+	bool ok = true;
+	for (size_t i = 0; i < ctx->sealedName.size(); i++) {
+		if (!ctx->sealedName[i].empty()) {
+			tried.insert(ctx->sealedName[i]);
+			ok = ok && !ctx->sealFailed[i];
+		}
+	}
+	qvweapon_rest_t rest{ &tried, {}, dir };
+	if (platDirList(dir, s_listUnsealed, &rest) < 0) {
+		return false;
+	}
+	std::sort(rest.paths.begin(), rest.paths.end());
+	for (const std::string &path : rest.paths) {
+		ok = romExtractArchiveSeal(path.c_str(), QVWEAPON_CACHE_KIND) >= 0 && ok;
+	}
+	return ok;
 }
 
 } // namespace
@@ -478,16 +546,19 @@ s32 romExtractAllQvweapon(s32 forceRewrite)
 	}
 	ctx->force_rewrite = forceRewrite;
 	ctx->n.count = count;
+	snprintf(ctx->weapons_full, sizeof(ctx->weapons_full), "%s", full);
+	ctx->sealedName.assign((size_t)(count > 0 ? count : 0), std::string());
+	ctx->sealFailed.assign((size_t)(count > 0 ? count : 0), 0);
 	bootProgressUpdate(0, count);
 	bootPoolForRangeBlocking(0, count, s_qvweaponWork, ctx.get());
 	bootProgressUpdate(count, count);
 	const s32 written = ctx->n.written.load(), failed = ctx->n.failed.load();
 	sysLogPrintf(LOG_NOTE, "romextract qvweapon: written=%d skipped=%d failed=%d total=%d", written,
 			ctx->n.skipped.load(), failed, count);
-	if (failed == 0) {
-		romExtractQvFastCacheWrite(QVWEAPON_CACHE_KIND, full, ".qvweapon");
-	} else {
-		romExtractQvFastCacheSeal(QVWEAPON_CACHE_KIND, full, ".qvweapon");
+	// The items sealed their archives; the folder's others are sealed here, and a folder all sealed gets its stamp.
+	const bool sealed = s_sealRemainingArchives(ctx.get(), full);
+	if (failed == 0 && sealed) {
+		romExtractQvFastCacheWriteAfter(QVWEAPON_CACHE_KIND, full, ".qvweapon", 1);
 	}
 	return written;
 }

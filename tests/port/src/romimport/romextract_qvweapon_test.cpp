@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -578,6 +579,50 @@ with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
 
 	// Force rewrites everything, past the stamp.
 	EXPECT_EQ(slots, romExtractAllQvweapon(1));
+}
+
+TEST(WeaponExport, ALaterStartLeavesEveryArchiveOfTheFolderSealedAsItNowIs)
+{
+	WeaponRun run("qvweapon_sealed");
+	ASSERT_EQ(nonEmptySlots(), romExtractAllQvweapon(0));
+	// An old layout an older run sealed: it matches its sidecar but fails the test, so it is written again.
+	const char *py = R"PY(
+import sys, zipfile
+path, member, old, new = sys.argv[1:5]
+items = [(i.filename, zipfile.ZipFile(path).read(i.filename)) for i in zipfile.ZipFile(path).infolist()]
+with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+    for name, data in items:
+        z.writestr(name, data.replace(old.encode(), new.encode()) if name == member else data)
+)PY";
+	romtest::runPythonScript(run.base + "/edit.py", py,
+		{ run.archive("base:veravo"), "weapon.ini", "variables_file = behavior/variables.json",
+			"variables_file = behavior/variables.json\nsettings = behavior/settings.json" });
+	ASSERT_EQ(1, romExtractArchiveSeal(run.archive("base:veravo").c_str(), QVWEAPON_CACHE_KIND));
+	remove(run.stamp().c_str());
+	const auto everyArchiveMatchesItsSidecar = [&run](int expected) {
+		int archives = 0;
+		for (const auto &e : std::filesystem::directory_iterator(run.weapons)) {
+			const std::string path = e.path().string();
+			if (e.path().extension() == ".qvweapon") {
+				archives++;
+				EXPECT_EQ(ROMEXTRACT_ARCHIVE_VERIFIED, romExtractArchiveCheck(path.c_str(), QVWEAPON_CACHE_KIND)) << path;
+			}
+		}
+		EXPECT_EQ(expected, archives);
+		EXPECT_TRUE(romExtractQvFastCacheVouches(QVWEAPON_CACHE_KIND, run.weapons.c_str(), ".qvweapon"));
+	};
+	EXPECT_EQ(1, romExtractAllQvweapon(0));
+	EXPECT_FALSE(has(run.text("base:veravo", "weapon.ini"), "settings = "));
+	everyArchiveMatchesItsSidecar(nonEmptySlots());
+
+	// An archive no slot names, never sealed, is sealed with the others.
+	qvtest::writeBytes(run.weapons + "/base_retired.qvweapon", qvtest::readBytes(run.archive("base:laser")));
+	remove(run.stamp().c_str());
+	EXPECT_EQ(0, romExtractAllQvweapon(0));
+	everyArchiveMatchesItsSidecar(nonEmptySlots() + 1);
+	LogMark fast;
+	EXPECT_EQ(0, romExtractAllQvweapon(0));
+	EXPECT_EQ(1u, fast.count("(fast-cache)"));
 }
 
 TEST(WeaponExport, AWeaponWhoseHeldMeshIsMissingFailsAloneAndLeavesNoStamp)
