@@ -537,8 +537,11 @@ s32 romExtractAllQvweapon(s32 forceRewrite)
 	}
 	s_cleanupLegacyBaseWeaponSlugArchives(ctx->weapons_dir);
 	const s32 count = g_WeaponDataCount < WEAPONDATA_SLOT_COUNT ? g_WeaponDataCount : WEAPONDATA_SLOT_COUNT;
-	char full[FS_PATH_MAX];
-	fsFullPath(ctx->weapons_dir, full, sizeof(full));
+	char full[FS_PATH_MAX] = "";
+	if (!fsFullPath(ctx->weapons_dir, full, sizeof(full)) || !full[0]) {
+		sysLogPrintf(LOG_WARNING, QVWEAPON_TAG ": fsFullPath(\"%s\") failed", ctx->weapons_dir);
+		return -1;
+	}
 	if (romExtractQvFastCacheCanSkip(QVWEAPON_CACHE_KIND, full, ".qvweapon", forceRewrite)) {
 		bootProgressUpdate(count, count);
 		sysLogPrintf(LOG_NOTE, "romextract qvweapon: written=0 skipped=%d failed=0 total=%d (fast-cache)", count, count);
