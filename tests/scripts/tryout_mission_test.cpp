@@ -172,13 +172,13 @@ TEST(TryoutMission, TheWalkPicksUpTheAmmunitionOpensTheDoorAndRidesTheLiftToTheU
 	EXPECT_LE(strokesApart(digits1, digits2, box, shot0.width), 3) << "the reserve count changed by itself";
 }
 
-
-
-/* The sky's tone (the clear colour), in the top rows left of the status line at the top right. */
+/* The sky's tone (the clear colour), in the top rows of the view's left part, above the status line at the top right
+ * (its box starts 6 pixels down in this window, and its width follows its text: the connect code comes when the
+ * online service answers). */
 int skyPixels(const screencap::Image &img)
 {
 	int n = 0;
-	for (int y = 0; y < 8; y++) {
+	for (int y = 0; y < 5; y++) {
 		for (int x = 0; x < img.width * 4 / 10; x++) {
 			const screencap::Rgb p = img.at(x, y);
 			n += p.b > p.r + 80 && p.g > p.r + 30;
