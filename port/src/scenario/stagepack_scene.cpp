@@ -49,6 +49,7 @@
 #include <string.h>
 
 #include <cmath>
+#include <initializer_list>
 
 #include <nlohmann/json.hpp>
 
@@ -217,12 +218,10 @@ const PatternKind k_PatternKinds[] = {
 // Texels a side of a generated image may have: enough for a wall of bricks, small beside the stage's own data.
 constexpr s32 k_PatternSideMin = 8, k_PatternSideMax = 1024;
 
-/* A pattern description (an object of the material): its keys checked and the kind's defaults filled in. */
-bool s_parsePattern(const json &c, stagepack_pattern *p, std::string *why)
+/* True when every key of the object is one of `keys`; else the first other one in *why. */
+bool s_onlyKeys(const json &obj, std::initializer_list<const char *> keys, std::string *why)
 {
-	static const char *const keys[] = { "pattern", "colour", "colour2", "joint_colour", "size", "cells", "joint",
-		"stagger", "shades", "spread", "grain", "repeat" };
-	for (auto it = c.begin(); it != c.end(); ++it) {
+	for (auto it = obj.begin(); it != obj.end(); ++it) {
 		bool known = false;
 		for (const char *k : keys) {
 			known = known || it.key() == k;
@@ -231,6 +230,33 @@ bool s_parsePattern(const json &c, stagepack_pattern *p, std::string *why)
 			*why = "has an unknown key \"" + it.key() + "\"";
 			return false;
 		}
+	}
+	return true;
+}
+
+/* [r, g, b] of integers 0 to 255 into rgb; false (rgb untouched) for anything else. */
+bool s_rgb(const json &v, u8 rgb[3])
+{
+	if (!v.is_array() || v.size() != 3) {
+		return false;
+	}
+	for (size_t i = 0; i < 3; i++) {
+		if (!v[i].is_number_integer() || v[i].get<long long>() < 0 || v[i].get<long long>() > 255) {
+			return false;
+		}
+	}
+	for (size_t i = 0; i < 3; i++) {
+		rgb[i] = (u8)v[i].get<long long>();
+	}
+	return true;
+}
+
+/* A pattern description (an object of the material): its keys checked and the kind's defaults filled in. */
+bool s_parsePattern(const json &c, stagepack_pattern *p, std::string *why)
+{
+	if (!s_onlyKeys(c, { "pattern", "colour", "colour2", "joint_colour", "size", "cells", "joint", "stagger", "shades",
+				"spread", "grain", "repeat" }, why)) {
+		return false;
 	}
 	auto kindIt = c.find("pattern");
 	const PatternKind *kind = nullptr;
@@ -249,14 +275,7 @@ bool s_parsePattern(const json &c, stagepack_pattern *p, std::string *why)
 		if (it == c.end()) {
 			return 0;
 		}
-		bool ok = it->is_array() && it->size() == 3;
-		for (size_t i = 0; ok && i < 3; i++) {
-			ok = (*it)[i].is_number_integer() && (*it)[i].get<long long>() >= 0 && (*it)[i].get<long long>() <= 255;
-			if (ok) {
-				rgb[i] = (u8)(*it)[i].get<long long>();
-			}
-		}
-		if (!ok) {
+		if (!s_rgb(*it, rgb)) {
 			*why = std::string("\"") + key + "\" must be [r, g, b] of integers 0 to 255";
 			return -1;
 		}
@@ -451,16 +470,8 @@ bool s_brightness(const json &row, s32 *out)
 
 bool s_parseLamp(const json &row, stagepack_lamp *lamp, std::string *why)
 {
-	static const char *const keys[] = { "room_ref", "position", "colour", "brightness", "radius" };
-	for (auto it = row.begin(); it != row.end(); ++it) {
-		bool known = false;
-		for (const char *k : keys) {
-			known = known || it.key() == k;
-		}
-		if (!known) {
-			*why = "has an unknown key \"" + it.key() + "\"";
-			return false;
-		}
+	if (!s_onlyKeys(row, { "room_ref", "position", "colour", "brightness", "radius" }, why)) {
+		return false;
 	}
 	auto room = row.find("room_ref");
 	if (room == row.end() || !s_roomRef(*room, &lamp->room)) {
@@ -478,17 +489,9 @@ bool s_parseLamp(const json &row, stagepack_lamp *lamp, std::string *why)
 		return false;
 	}
 	auto colour = row.find("colour");
-	if (colour != row.end()) {
-		ok = colour->is_array() && colour->size() == 3;
-		for (size_t i = 0; ok && i < 3; i++) {
-			ok = (*colour)[i].is_number_integer() && (*colour)[i].get<long long>() >= 0
-					&& (*colour)[i].get<long long>() <= 255;
-			lamp->colour[i] = ok ? (u8)(*colour)[i].get<long long>() : 0;
-		}
-		if (!ok) {
-			*why = "\"colour\" must be [r, g, b] of integers 0 to 255";
-			return false;
-		}
+	if (colour != row.end() && !s_rgb(*colour, lamp->colour)) {
+		*why = "\"colour\" must be [r, g, b] of integers 0 to 255";
+		return false;
 	}
 	if (!s_brightness(row, &lamp->brightness)) {
 		*why = "needs \"brightness\", an integer 0 to 255";
