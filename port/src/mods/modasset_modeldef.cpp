@@ -761,7 +761,7 @@ s32 buildGeneratedModeldefFromMesh(const asset_entry *entry, const char *sourceP
 			generatedAppendMaterialSwitch(&work, material, &listTextured);
 			// A translucent material blends its shade over what is behind it without writing depth (the
 			// z-buffered translucent surface mode); the opaque surface mode of the model's pass comes back after.
-			const bool blend = material && entries > 1 && entryOf[(size_t)t.material_index] > 0;
+			const bool blend = material && entryOf[(size_t)t.material_index] > 0;
 			if (blend != blending) {
 				emit(0xB900031Du, blend ? 0x005049D8u : 0x00552078u);
 				blending = blend;
@@ -823,13 +823,14 @@ s32 buildGeneratedModeldefFromMesh(const asset_entry *entry, const char *sourceP
 	if (!body) {
 		s_link(&r->bbox_node, MODELNODETYPE_BBOX, &r->bbox_rodata, &r->root_node);
 		s_bounds(mesh, &r->bbox_rodata.bbox);
-		s_children(&r->root_node, {&r->bbox_node, &r->dl_node});
-	}
-	if (!body && !skel) {
-		// The shot tests look for the triangles of a struck box among the box's own nodes: a plain object's list
-		// lies inside its box, so that a shot stops at a shut door and breaks a pane.
-		s_children(&r->root_node, {&r->bbox_node});
-		s_children(&r->bbox_node, {&r->dl_node});
+		if (skel) {
+			s_children(&r->root_node, {&r->bbox_node, &r->dl_node});
+		} else {
+			// The shot tests look for the triangles of a struck box among the box's own nodes: a plain object's
+			// list lies inside its box, so that a shot stops at a shut door and breaks a pane.
+			s_children(&r->root_node, {&r->bbox_node});
+			s_children(&r->bbox_node, {&r->dl_node});
+		}
 	}
 	if (!body && s_hasSymbol(skel, "SKEL_AUTOGUN")) {
 		// A second position node carries the turret's moving part.
