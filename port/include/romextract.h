@@ -102,6 +102,10 @@ void romExtractQvFastCacheWrite(const char *kind, const char *outDir, const char
 void romExtractQvFastCacheWriteAfter(const char *kind, const char *outDir, const char *ext, s32 writersSealedAll);
 /* The sealing part of romExtractQvFastCacheWrite alone, for a run with failures (which records no stamp). */
 void romExtractQvFastCacheSeal(const char *kind, const char *outDir, const char *ext);
+/* The same for a run whose writers sealed some archives themselves: the folder's archives whose file names are not
+ * among `sealed` (count names) are sealed now, each once; 1 when every one of them could be. */
+s32 romExtractQvFastCacheSealOthers(const char *kind, const char *outDir, const char *ext, const char *const *sealed,
+		s32 count);
 /*
  * A run with failures records, beside the first folder's stamp, what it saw
  * (".qvextract-failed": the fingerprints of the folders it wrote and read,

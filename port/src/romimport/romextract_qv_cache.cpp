@@ -340,6 +340,30 @@ void romExtractQvFastCacheSeal(const char *kind, const char *outDir, const char 
 	}
 }
 
+s32 romExtractQvFastCacheSealOthers(const char *kind, const char *outDir, const char *ext, const char *const *sealed,
+		s32 count)
+{
+	archive_pass_t pass;
+	pass.kind = kind;
+	if (!kind || !outDir || !ext || !s_listArchives(outDir, ext, &pass)) {
+		return 0;
+	}
+	std::vector<std::string> others;
+	for (const std::string &path : pass.paths) {
+		const char *name = path.c_str() + path.rfind('/') + 1;
+		bool done = false;
+		for (s32 i = 0; i < count && !done; i++) {
+			done = sealed[i] && strcmp(sealed[i], name) == 0;
+		}
+		if (!done) {
+			others.push_back(path);
+		}
+	}
+	pass.paths.swap(others);
+	bootPoolForRangeBlocking(0, (s32)pass.paths.size(), s_sealItem, &pass);
+	return pass.tally.outcome[ROMEXTRACT_ARCHIVE_FAILED].load() == 0;
+}
+
 void romExtractQvFastCacheWrite(const char *kind, const char *outDir, const char *ext)
 {
 	romExtractQvFastCacheWriteAfter(kind, outDir, ext, 0);

@@ -27,7 +27,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -475,24 +474,6 @@ void s_cleanupLegacyBaseWeaponSlugArchives(const char *dir)
 	}
 }
 
-struct qvweapon_rest_t {
-	const std::unordered_set<std::string> *tried;
-	std::vector<std::string> paths;
-	const char *dir;
-};
-
-s32 s_listUnsealed(const char *name, s32 type, void *user)
-{
-	qvweapon_rest_t *r = (qvweapon_rest_t *)user;
-	static const char k_Ext[] = ".qvweapon";
-	const size_t len = strlen(name), extLen = sizeof(k_Ext) - 1;
-	if (type == PLAT_PATH_FILE && name[0] != '.' && len >= extLen && strcmp(name + len - extLen, k_Ext) == 0 &&
-			!r->tried->count(name)) {
-		r->paths.push_back(std::string(r->dir) + "/" + name);
-	}
-	return 0;
-}
-
 /*
  * Seals the folder's archives no item tried to seal, each once as the
  * folder's whole seal would; true when every archive of the folder is
@@ -500,23 +481,15 @@ s32 s_listUnsealed(const char *name, s32 type, void *user)
  */
 bool s_sealRemainingArchives(const qvweapon_fanout_ctx_t *ctx, const char *dir)
 {
-	std::unordered_set<std::string> tried;
+	std::vector<const char *> tried;
 	bool ok = true;
 	for (size_t i = 0; i < ctx->sealedName.size(); i++) {
 		if (!ctx->sealedName[i].empty()) {
-			tried.insert(ctx->sealedName[i]);
+			tried.push_back(ctx->sealedName[i].c_str());
 			ok = ok && !ctx->sealFailed[i];
 		}
 	}
-	qvweapon_rest_t rest{ &tried, {}, dir };
-	if (platDirList(dir, s_listUnsealed, &rest) < 0) {
-		return false;
-	}
-	std::sort(rest.paths.begin(), rest.paths.end());
-	for (const std::string &path : rest.paths) {
-		ok = romExtractArchiveSeal(path.c_str(), QVWEAPON_CACHE_KIND) >= 0 && ok;
-	}
-	return ok;
+	return romExtractQvFastCacheSealOthers(QVWEAPON_CACHE_KIND, dir, ".qvweapon", tried.data(), (s32)tried.size()) && ok;
 }
 
 } // namespace
