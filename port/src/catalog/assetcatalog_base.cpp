@@ -20,9 +20,11 @@
  * silently. Model files keyed by ROM file number get negative runtime
  * numbers so they stay out of the runtime table.
  */
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@
 #include "assetcatalog_base_internal.h"
 #include "assetcatalog_internal.h"
 #include "assetcatalog_svc.h"
+#include "bootpool.h"
 #include "catalog_readable_ids.h"
 #include "fs.h"
 #include "game/weapontypes.h"
@@ -302,10 +305,60 @@ s32 s_registerSp(const Rec *rows, s32 count, s16 Rec::*num, const bool flags[BOD
 	return done;
 }
 
+// [SECTION] pages mapped ahead
+
+/*
+ * A catalog entry is large and a fresh one faults on its first writes, so
+ * with some seven thousand of them the registration thread spends much of
+ * its time in the kernel. Idle workers map the pages of the entries to come
+ * while it registers; they stop once the pool reaches the size the base
+ * game's registrations bring it to, or once the registration ended.
+ */
+constexpr s32 kBaseEntries = 7168;
+constexpr s32 kPrefaultJobs = 3;
+
+/* The registration the jobs work for (a job of an earlier one stops) and the pool size it brings. */
+std::atomic<u32> s_PrefaultRun{0};
+std::atomic<s32> s_PrefaultTarget{0};
+
+s32 s_poolSize(void)
+{
+	std::lock_guard<std::recursive_mutex> lock(catalogRegistryLock());
+	return catalogPoolSizeLocked();
+}
+
+void s_prefaultJob(void *arg)
+{
+	const u32 run = (u32)(uintptr_t)arg;
+	s32 left;
+	while (s_PrefaultRun.load(std::memory_order_relaxed) == run
+			&& (left = s_PrefaultTarget.load(std::memory_order_relaxed) - s_poolSize()) > 0
+			&& catalogPrepareAhead(left) > 0) {
+	}
+}
+
+/* Starts the jobs for one registration and ends their work when it returns; a job that starts later does nothing. */
+struct prefault_scope_t {
+	prefault_scope_t()
+	{
+		// Without a worker a job would run here and now, before the registration it is meant to precede.
+		if (bootPoolGetWorkerCount() < 2) {
+			return;
+		}
+		s_PrefaultTarget.store(s_poolSize() + kBaseEntries);
+		const u32 run = s_PrefaultRun.fetch_add(1) + 1;
+		for (s32 i = 0; i < kPrefaultJobs; i++) {
+			bootPoolEnqueue(s_prefaultJob, (void *)(uintptr_t)run);
+		}
+	}
+	~prefault_scope_t() { s_PrefaultRun.fetch_add(1); }
+};
+
 } // namespace
 
 s32 assetCatalogRegisterBaseGame(void)
 {
+	const prefault_scope_t prefault;
 	bool flags[BODYHEAD_FLAG_MAX + 1] = {};
 	s32 total = s_registerStages();
 	total += s_registerMpBodies(flags);
