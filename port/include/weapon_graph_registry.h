@@ -344,6 +344,8 @@ s32 weaponGraphRuntimeRegisterWeaponArchive(s32 weaponnum, const char *archive_p
 /* Weapon archives compiled since start, ahead or in turn (a registration of bytes its slot compiled before,
  * or that were compiled ahead, takes that result). */
 u32 weaponGraphRuntimeArchiveCompileCount(void);
+/* Nested payloads compiled since start (a later registration of the same archive before the drop takes them). */
+u32 weaponGraphRuntimePayloadCompileCount(void);
 /*
  * Compiles a weapon archive and scans its nested payloads ahead of its
  * registration (any thread): the next registration of the same bytes takes

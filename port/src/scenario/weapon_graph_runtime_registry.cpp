@@ -149,6 +149,13 @@ u32 weaponGraphRuntimeArchiveCompileCount(void)
 	return s_archiveCompiles.load(std::memory_order_relaxed);
 }
 
+static std::atomic<u32> s_payloadCompiles{0};
+
+u32 weaponGraphRuntimePayloadCompileCount(void)
+{
+	return s_payloadCompiles.load(std::memory_order_relaxed);
+}
+
 /* Copies the slot's kept result for these bytes into rows/settings; false when it has none. */
 static bool s_takeCompiled(s32 weaponnum, const u8 *digest, weapon_graph_held_function_t *rows,
 	weapon_graph_weapon_settings_t *settings, char *asset_id, u32 asset_id_cap)
@@ -243,6 +250,23 @@ static void s_keepHashed(const void *bytes, u32 size, const u8 *digest)
 	}
 	s_hashed.push_back(std::move(h));
 }
+
+/*
+ * Nested payloads compiled during registration, by the archive's digest and
+ * the payload's entry, type and id, until the drop: the walker's and the
+ * preload's registrations of the same archive each compile every payload
+ * (clearing the weapon releases the payloads it alone held), and the second
+ * takes the first one's result. Kept only for a compile that logged nothing
+ * and ran without a variables table. Under s_aheadMutex.
+ */
+struct compiled_payload_t {
+	u8 digest[32] = {};
+	std::string entry;
+	asset_type_e type = ASSET_NONE;
+	std::string catalog_id;
+	std::unique_ptr<weapon_graph_ir_t> ir;
+};
+static std::vector<compiled_payload_t> s_payloads;
 
 /* The SHA-256 of an archive's bytes: taken from the loading threads' hash of the same bytes when there is one. */
 static void s_archiveDigest(const void *bytes, u32 size, u8 *digest)
@@ -373,6 +397,8 @@ void weaponGraphRuntimeDropCompiledAhead(void)
 	s_ahead.shrink_to_fit();
 	s_hashed.clear();
 	s_hashed.shrink_to_fit();
+	s_payloads.clear();
+	s_payloads.shrink_to_fit();
 }
 
 // [SECTION] weapons
@@ -735,6 +761,51 @@ s32 weaponGraphRuntimeRegisterWeaponArchiveDependencies(const char *archive_path
 	return s_registerDependencies(archive_path, parent_id, owner_weapon, err, err_cap, nullptr);
 }
 
+/* The payload's compile, from the registration of the same archive before when it kept one (`digest` given). */
+static s32 s_compilePayload(const u8 *digest, const weapon_graph_archive_payload_t *p, const void *bytes, u32 size,
+	weapon_graph_ir_t *ir, char *err, u32 err_cap)
+{
+	const weapon_graph_weapon_settings_t *vars = weaponGraphCompileVariablesSet(nullptr);
+	weaponGraphCompileVariablesSet(vars);
+	const bool keyed = digest && !vars;
+	auto same = [&](const compiled_payload_t &c) {
+		return memcmp(c.digest, digest, sizeof(c.digest)) == 0 && c.type == p->type && c.entry == p->archive_entry
+			&& c.catalog_id == p->catalog_id;
+	};
+	if (keyed) {
+		std::lock_guard<std::mutex> lock(s_aheadMutex);
+		for (const compiled_payload_t &c : s_payloads) {
+			if (same(c)) {
+				memcpy(ir, c.ir.get(), sizeof(*ir));
+				return 0;
+			}
+		}
+	}
+	s_payloadCompiles.fetch_add(1, std::memory_order_relaxed);
+	if (!keyed) {
+		return weaponGraphCompileArchiveBytes(bytes, size, p->type, ir, err, err_cap);
+	}
+	// Held, to know whether it logged: one that did compiles again unheld, so its lines come as always.
+	const s32 wasHolding = sysLogThreadHold(1);
+	const u32 linesBefore = sysLogThreadHeldLines();
+	s32 rc = weaponGraphCompileArchiveBytes(bytes, size, p->type, ir, err, err_cap);
+	const bool quiet = sysLogThreadHeldLines() == linesBefore;
+	sysLogThreadHold(wasHolding);
+	if (rc != 0 || !quiet) {
+		return weaponGraphCompileArchiveBytes(bytes, size, p->type, ir, err, err_cap);
+	}
+	compiled_payload_t c;
+	memcpy(c.digest, digest, sizeof(c.digest));
+	c.entry = p->archive_entry;
+	c.type = p->type;
+	c.catalog_id = p->catalog_id;
+	c.ir = std::make_unique_for_overwrite<weapon_graph_ir_t>();
+	memcpy(c.ir.get(), ir, sizeof(*ir));
+	std::lock_guard<std::mutex> lock(s_aheadMutex);
+	s_payloads.push_back(std::move(c));
+	return 0;
+}
+
 /* `digest`, when given, is the SHA-256 of the archive's bytes: a nested payload scan made ahead for them serves. */
 static s32 s_registerDependencies(const char *archive_path, const char *parent_id, s32 owner_weapon, char *err,
 	u32 err_cap, const u8 *digest)
@@ -804,7 +875,7 @@ static s32 s_registerDependencies(const char *archive_path, const char *parent_i
 			s_registerEmbeddedMeshDeps(archive_path, p->archive_entry, pbytes, psize, parent_id, false);
 			s_registerEmbeddedEffectDeps(pbytes, psize, parent_id);
 			const compile_fallback_id_scope fallback(p->catalog_id);
-			if (weaponGraphCompileArchiveBytes(pbytes, psize, p->type, ir.get(), err, err_cap) != 0) {
+			if (s_compilePayload(digest, p, pbytes, psize, ir.get(), err, err_cap) != 0) {
 				rc = -1;
 				break;
 			}

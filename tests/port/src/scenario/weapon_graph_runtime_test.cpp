@@ -682,6 +682,51 @@ TEST_F(WeaponGraphRuntime, SameArchiveBytesCompileOncePerSlot)
 	EXPECT_EQ(weaponGraphRuntimeArchiveCompileCount(), start + 5);
 }
 
+// Clearing a weapon releases the payloads it alone held, so the walker's and the preload's registrations of one
+// archive each register its payloads anew: the second takes the first one's payload compile while the bytes are
+// the same, to the same projectile, until the drop.
+TEST_F(WeaponGraphRuntime, ANestedPayloadCompiledByOneRegistrationServesTheNextOfTheSameBytes)
+{
+	const std::string rocket = payload("projectile", "catalog_id=mod:nested_rocket\n", projectileGraph("mod:nested_rocket"));
+	const std::string held = graph("weapon", "",
+		node("f", "spawn.fired_projectile", "\"projectile_ref\":\"mod:nested_rocket\""), exports({{"primary", "f"}}));
+	const auto write = [&](const char *path, const char *cadence) {
+		const std::string ini = "[weapon]\nid=mod:gun_nested\nbehavior_graph=w.json\nsettings=s.json\n";
+		const std::string settings = std::string("{\"schema\":\"qv.weapon_settings.v1\",\"fire_cadence\":") + cadence + "}";
+		zipfix::writeFile(path, graphfix::zip({member("weapon.ini", ini), member("w.json", held),
+			member("s.json", settings), member("rocket.qvprojectile", rocket)}));
+	};
+	write("wgr_nested.qvweapon", "600");
+	const u32 start = weaponGraphRuntimePayloadCompileCount();
+	ASSERT_EQ(weaponArchive(42, "wgr_nested.qvweapon").rc, 0);
+	EXPECT_EQ(weaponGraphRuntimePayloadCompileCount(), start + 1);
+	const weapon_graph_projectile_runtime_t *first = weaponGraphRuntimeGetProjectile("mod:nested_rocket");
+	ASSERT_NE(first, nullptr);
+	const weapon_graph_projectile_runtime_t firstCopy = *first;
+
+	weaponGraphRuntimeClearWeapon(42);
+	ASSERT_EQ(weaponGraphRuntimeGetProjectile("mod:nested_rocket"), nullptr);
+	ASSERT_EQ(weaponArchive(42, "wgr_nested.qvweapon").rc, 0);
+	EXPECT_EQ(weaponGraphRuntimePayloadCompileCount(), start + 1);
+	const weapon_graph_projectile_runtime_t *again = weaponGraphRuntimeGetProjectile("mod:nested_rocket");
+	ASSERT_NE(again, nullptr);
+	EXPECT_EQ(memcmp(again, &firstCopy, sizeof(firstCopy)), 0);
+	const s32 slot = projectileRuntimeFindIndex("mod:nested_rocket");
+	ASSERT_GE(slot, 0);
+	EXPECT_TRUE(ownedBy(weaponGraphRuntimeProjectileOwnerBits(slot), 42));
+
+	// Other bytes compile their payload; so do the same bytes after the drop.
+	write("wgr_nested.qvweapon", "450");
+	weaponGraphRuntimeClearWeapon(42);
+	ASSERT_EQ(weaponArchive(42, "wgr_nested.qvweapon").rc, 0);
+	EXPECT_EQ(weaponGraphRuntimePayloadCompileCount(), start + 2);
+	weaponGraphRuntimeDropCompiledAhead();
+	weaponGraphRuntimeClearWeapon(42);
+	ASSERT_EQ(weaponArchive(42, "wgr_nested.qvweapon").rc, 0);
+	EXPECT_EQ(weaponGraphRuntimePayloadCompileCount(), start + 3);
+	EXPECT_NE(weaponGraphRuntimeGetProjectile("mod:nested_rocket"), nullptr);
+}
+
 // The walker's loading threads compile each weapon archive ahead of its registration. The registration takes
 // that result for the same bytes (no second compile, the same tables and dependencies as compiling in turn); a
 // compile ahead that logged a line or failed is thrown away, so the registration compiles and logs in its turn
