@@ -5,13 +5,14 @@
  * The order of the work: the source is decoded once (sized first, so a
  * small file cannot make the decoder allocate a huge image); every change
  * of trims, centre cut, scale or desaturation reruns the processing, which
- * builds the output on the CPU by nearest-neighbour sampling and only then
- * uploads it through the renderer's GL loader (no GL in a headless run: the
- * pixels still exist and the save still works). The insets are kept in
- * output pixels and, with proportional insets, follow percentages of the
- * output size. Saving writes "ui_chrome_frame.tga" and "mod.json" into
- * "<mods>/UI Chrome/<slug>/" (each atomically), registers and activates the
- * folder as a chrome style and enables the mod.
+ * builds the output on the CPU by nearest-neighbour sampling (a big output
+ * by rows on a few threads) and only then uploads it through the renderer's
+ * GL loader (no GL in a headless run: the pixels still exist and the save
+ * still works). The insets are kept in output pixels and, with proportional
+ * insets, follow percentages of the output size. Saving writes
+ * "ui_chrome_frame.tga" and "mod.json" into "<mods>/UI Chrome/<slug>/" (each
+ * atomically), registers and activates the folder as a chrome style and
+ * enables the mod.
  *
  * Every way into the tool (the hub activating it, the hub closing) runs
  * chromeToolReset, so the player always starts from the defaults; the
@@ -36,6 +37,8 @@
 
 #include <algorithm>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <stb_image.h>
@@ -143,6 +146,83 @@ void chromeToolOutputSize(int w, int h, const ChromeProcessParams *p, int *outW,
 	*outH = s_outDim(l.stitchedH, p->scaleYPct);
 }
 
+namespace {
+
+// A pixel read as one word: where its R, G, B and A bytes land in it.
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+constexpr int kShiftR = 24, kShiftG = 16, kShiftB = 8, kShiftA = 0;
+#else
+constexpr int kShiftR = 0, kShiftG = 8, kShiftB = 16, kShiftA = 24;
+#endif
+
+/* Desaturates a row already sampled into place. Whole contiguous pixels (not read through the column table) let the
+ * loop vectorise; the arithmetic is the same, in double, so every pixel comes out as before. */
+inline __attribute__((always_inline)) void s_desaturateRowBody(u8 *row, int n, double t)
+{
+	for (int x = 0; x < n; x++) {
+		u32 v;
+		memcpy(&v, row + (size_t)x * 4, 4);
+		const double r = (int)((v >> kShiftR) & 0xffu);
+		const double g = (int)((v >> kShiftG) & 0xffu);
+		const double b = (int)((v >> kShiftB) & 0xffu);
+		const double luma = 0.299 * r + 0.587 * g + 0.114 * b;
+		const u32 outR = (u32)(int)((luma - r) * t + r);
+		const u32 outG = (u32)(int)((luma - g) * t + g);
+		const u32 outB = (u32)(int)((luma - b) * t + b);
+		v = (v & (0xffu << kShiftA)) | (outR << kShiftR) | (outG << kShiftG) | (outB << kShiftB);
+		memcpy(row + (size_t)x * 4, &v, 4);
+	}
+}
+
+typedef void (*DesaturateRowFn)(u8 *row, int n, double t);
+
+void s_desaturateRow(u8 *row, int n, double t)
+{
+	s_desaturateRowBody(row, n, t);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+/* The same loop on wider vectors: doubles two to a register are most of the processing's time. Each lane rounds as
+ * the scalar code does (no fused multiply-adds: the build turns contraction off), so the pixels stay the same. */
+__attribute__((target("avx2"))) void s_desaturateRowAvx2(u8 *row, int n, double t)
+{
+	s_desaturateRowBody(row, n, t);
+}
+
+__attribute__((target("avx512f"))) void s_desaturateRowAvx512(u8 *row, int n, double t)
+{
+	s_desaturateRowBody(row, n, t);
+}
+#endif
+
+DesaturateRowFn s_desaturateRowFn(void)
+{
+#if defined(__x86_64__) || defined(__i386__)
+	if (__builtin_cpu_supports("avx512f")) {
+		return s_desaturateRowAvx512;
+	}
+	if (__builtin_cpu_supports("avx2")) {
+		return s_desaturateRowAvx2;
+	}
+#endif
+	return s_desaturateRow;
+}
+
+/* A 4096 x 4096 output is redone at every slider step: big outputs are shared out by rows over a few threads. */
+int s_rowSlices(int outW, int outH)
+{
+	constexpr long long kSlicePixels = 1 << 18;
+	const unsigned cores = std::thread::hardware_concurrency();
+	long long slices = std::min<long long>((long long)outW * outH / kSlicePixels, 8);
+	slices = std::min<long long>(slices, outH);
+	if (cores && slices > cores) {
+		slices = cores;
+	}
+	return (int)std::max<long long>(slices, 1);
+}
+
+} // namespace
+
 void chromeToolProcessPixels(const u8 *src, int w, int h, const ChromeProcessParams *p, u8 *dst, int outW,
 	int outH)
 {
@@ -165,30 +245,46 @@ void chromeToolProcessPixels(const u8 *src, int w, int h, const ChromeProcessPar
 		sx = std::min(sx, l.cropW - 1);
 		col[(size_t)x] = (u32)std::clamp(tl + sx, 0, w - 1) * 4;
 	}
-	for (int y = 0; y < outH; y++) {
-		int sy = (int)(sh * y / outH);
-		if (p->cutAxis == 1 && l.cutY > 0 && sy >= l.stitchedH / 2) {
-			sy += l.cutY;
-		}
-		sy = std::min(sy, l.cropH - 1);
-		const int ry = std::clamp(tt + sy, 0, h - 1);
-		const u8 *row = src + (size_t)ry * w * 4;
-		u8 *out = dst + (size_t)y * outW * 4;
-		if (t <= 0.0) {
+	const DesaturateRowFn desaturateRow = s_desaturateRowFn();
+	// Each slice writes only its own rows of dst and reads what no one writes.
+	const int slices = s_rowSlices(outW, outH);
+	auto rows = [&](int slice) {
+		const int y0 = (int)((long long)outH * slice / slices), y1 = (int)((long long)outH * (slice + 1) / slices);
+		for (int y = y0; y < y1; y++) {
+			int sy = (int)(sh * y / outH);
+			if (p->cutAxis == 1 && l.cutY > 0 && sy >= l.stitchedH / 2) {
+				sy += l.cutY;
+			}
+			sy = std::min(sy, l.cropH - 1);
+			const int ry = std::clamp(tt + sy, 0, h - 1);
+			const u8 *row = src + (size_t)ry * w * 4;
+			u8 *out = dst + (size_t)y * outW * 4;
 			for (int x = 0; x < outW; x++) {
 				memcpy(out + (size_t)x * 4, row + col[(size_t)x], 4);
 			}
-			continue;
-		}
-		for (int x = 0; x < outW; x++) {
-			const u8 *px = row + col[(size_t)x];
-			u8 *o = out + (size_t)x * 4;
-			const double luma = 0.299 * px[0] + 0.587 * px[1] + 0.114 * px[2];
-			for (int c = 0; c < 3; c++) {
-				o[c] = (u8)(int)((luma - px[c]) * t + px[c]);
+			if (t > 0.0) {
+				desaturateRow(out, outW, t);
 			}
-			o[3] = px[3];
 		}
+	};
+	std::vector<std::thread> helpers;
+	helpers.reserve((size_t)slices - 1);
+	int inlineFrom = slices;
+	for (int s = 1; s < slices; s++) {
+		try {
+			helpers.emplace_back(rows, s);
+		} catch (const std::system_error &) {
+			// No thread to be had: the caller does the rest.
+			inlineFrom = s;
+			break;
+		}
+	}
+	rows(0);
+	for (int s = inlineFrom; s < slices; s++) {
+		rows(s);
+	}
+	for (std::thread &th : helpers) {
+		th.join();
 	}
 }
 

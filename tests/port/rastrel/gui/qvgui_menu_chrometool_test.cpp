@@ -440,6 +440,8 @@ TEST_F(ChromeTool, SavedFrameEqualsThePythonReference)
 		{ "My Frame #2", "my-frame-2", 200, 100, 0, 0, 0, 0, 100, 100, 0, 0, -1, true, false, true },
 		{ "Grey \"Q\"", "grey-q", 64, 96, 3, 5, 7, 1, 150, 75, 1, 30, 60, false, true, false },
 		{ "tiny", "tiny", 9, 7, 0, 0, 0, 0, 10, 400, 2, 90, 100, false, false, false },
+		// An output this big (997 x 800) is processed by rows in three slices: their seams match too.
+		{ "sliced", "sliced", 1100, 820, 40, 10, 5, 15, 99, 100, 2, 4, 45, false, false, true },
 		{ "trimmed", "trimmed", 50, 40, 49, 49, 2, 2, 333, 100, 0, 0, 0, true, true, true },
 	};
 	for (const Case &c : cases) {
