@@ -413,6 +413,21 @@ static bool s_tagsPrefixFree(void)
  * -1 when only the formatted text can tell (a tag may come from an argument). */
 static s32 s_logDropsFormat(s32 sev, const char *fmt)
 {
+	const bool masked = sev <= LOG_NOTE && s_LogChannelMask != 0xFFFF;
+	u32 ch = 0;
+	if (masked) {
+		ch = sysLogClassifyMessage(fmt);
+		/* No tag holds a '%', so a tag found in the format begins every line
+		 * made from it and, the tags being prefix-free, no other tag can: the
+		 * mask decides at once, without the format's literal head. Only a line
+		 * under the weapon diagnostics' own tag can be a weapon diagnostic. */
+		if (ch && s_tagsPrefixFree()) {
+			if (ch == LOGCH_RENDER && strncmp(fmt, "LOG.WPN.DIAG:", 13) == 0 && !sysWeaponDiagLoggingEnabled()) {
+				return 1;
+			}
+			return (ch & s_LogChannelMask) ? 0 : 1;
+		}
+	}
 	const s32 literal = s_literalHead(fmt);
 	s32 unknown = 0;
 	if (strncmp(fmt, "LOG.WPN.DIAG:", 13) == 0) {
@@ -422,9 +437,8 @@ static s32 s_logDropsFormat(s32 sev, const char *fmt)
 	} else if (literal < 13 && !sysWeaponDiagLoggingEnabled()) {
 		unknown = 1;
 	}
-	if (sev <= LOG_NOTE && s_LogChannelMask != 0xFFFF) {
-		u32 ch = sysLogClassifyMessage(fmt);
-		if (ch && (literal >= LOG_TAG_SCAN || s_tagsPrefixFree())) {
+	if (masked) {
+		if (ch && literal >= LOG_TAG_SCAN) {
 			return (ch & s_LogChannelMask) ? 0 : 1;
 		}
 		if (literal < LOG_TAG_SCAN) {

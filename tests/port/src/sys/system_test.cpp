@@ -205,6 +205,32 @@ TEST_F(SysLog, FiltersDecideAlikeWhetherTheTagIsInTheFormatOrAnArgument)
 	sysLogSetVerbose(0);
 }
 
+// A mask that keeps a channel decides nothing about weapon diagnostics, which
+// share the Render channel and stay off unless a switch turns them on.
+TEST_F(SysLog, AMaskKeepingRenderStillDropsWeaponDiagnostics)
+{
+	sysLogSetChannelMask(LOGCH_RENDER);
+	const struct {
+		const char *fmt;
+		const char *arg;
+		bool kept;
+	} cases[] = {
+		{ "LOG.WPN.DIAG: %s", "literal tag", false },
+		{ "%s", "LOG.WPN.DIAG: tag from an argument", false },
+		{ "RENDER: %s", "render line kept", true },
+		{ "WARNING: LOG.WPN.DIAG: %s", "after a level the tag is only Render", true },
+		{ "NET: %s", "other channels masked", false },
+	};
+	for (const auto &c : cases) {
+		const u32 before = sysLogEntryGetSequence();
+		testing::internal::CaptureStdout();
+		sysLogPrintf(LOG_NOTE, c.fmt, c.arg);
+		testing::internal::GetCapturedStdout();
+		EXPECT_EQ(sysLogEntryGetSequence() - before, c.kept ? 1u : 0u) << c.fmt << " " << c.arg;
+	}
+	sysLogSetChannelMask(0xFFFF);
+}
+
 size_t countIn(const std::string &text, const std::string &what)
 {
 	size_t n = 0;
