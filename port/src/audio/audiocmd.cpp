@@ -7,7 +7,10 @@
  * All sample arithmetic is integer: samples are signed 16-bit, gains and
  * coefficients signed 16-bit fractions (0x8000 = -1.0), products taken in 32
  * bits, rounded by adding 0x4000 where the command says so and shifted right
- * by 15, and every result written back clamped to 16 bits.
+ * by 15, and every result written back clamped to 16 bits. The resampler
+ * and the envelope mixer take several samples at a time with SSE2 where the
+ * build targets it (every x86-64 build), to the same bits as their plain
+ * loops.
  *
  * Bounds: a command whose bytes would reach outside the work memory, or a
  * codebook longer than the 256-byte table, is refused whole (nothing is
@@ -26,6 +29,9 @@
 #include "audiocmd.h"
 
 #include <string.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "minimp3.h"
 #include "system.h"
@@ -227,14 +233,11 @@ void aResampleImpl(u8 flags, u16 pitch, RESAMPLE_STATE state, u16 inofs, u8 outf
 	}
 	pos -= 8;
 
-	// Where the read position ends, to check every byte the command touches.
+	// Where the read position ends, to check every byte the command touches:
+	// the phase steps by twice the pitch, and every carry out of its 16 bits
+	// advances the read by one sample.
 	u32 acc = (u16)tmp[4];
-	s64 advance = 0;
-	for (s32 i = 0; i < AUDIOCMD_FRAME_SAMPLES; i++) {
-		u32 a32 = acc + 2u * pitch;
-		advance += a32 >> 16;
-		acc = a32 & 0xFFFF;
-	}
+	const s64 advance = (acc + (u32)AUDIOCMD_FRAME_SAMPLES * 2u * pitch) >> 16;
 	s64 end = pos + advance * 2;
 	s64 nsamples = (end - base) / 2 + 4;
 	s64 back = nsamples & 7;
@@ -260,19 +263,53 @@ void aResampleImpl(u8 flags, u16 pitch, RESAMPLE_STATE state, u16 inofs, u8 outf
 	}
 	memcpy(&s_smp(pos), tmp, 8);
 
-	s16 *out = &s_smp((outflag & 3) ? DMEM_OUT_ALT : DMEM_OUT);
+	const s64 outb = (outflag & 3) ? DMEM_OUT_ALT : DMEM_OUT;
+	s16 *out = &s_smp(outb);
 	acc = (u16)tmp[4];
-	for (s32 i = 0; i < AUDIOCMD_FRAME_SAMPLES; i++) {
-		const s16 *row = resample_table[acc >> 10];
-		const s16 *in = &s_smp(pos);
-		s32 sample = 0;
+	/* Four samples at a time: their read positions and filter rows first,
+	 * then the products. A group whose output would land on its own input
+	 * (the command allows it) is done sample by sample, so each sample still
+	 * reads the outputs written before it. */
+	static_assert(AUDIOCMD_FRAME_SAMPLES % 4 == 0, "the resampler takes four samples at a time");
+	for (s32 i = 0; i < AUDIOCMD_FRAME_SAMPLES; i += 4) {
+		s64 at[4];
+		const s16 *rows[4];
 		for (s32 k = 0; k < 4; k++) {
-			sample += (in[k] * row[k] + 0x4000) >> 15;
+			at[k] = pos;
+			rows[k] = resample_table[acc >> 10];
+			u32 a32 = acc + 2u * pitch;
+			pos += (s64)(a32 >> 16) * 2;
+			acc = a32 & 0xFFFF;
 		}
-		out[i] = clamp16(sample);
-		u32 a32 = acc + 2u * pitch;
-		pos += (s64)(a32 >> 16) * 2;
-		acc = a32 & 0xFFFF;
+#if defined(__SSE2__)
+		const s64 w = outb + i * 2;
+		if (w + 8 <= at[0] || w >= at[3] + 8) {
+			const __m128i round = _mm_set1_epi32(0x4000);
+			__m128i terms[4];
+			for (s32 k = 0; k < 4; k++) {
+				const __m128i x = _mm_loadl_epi64((const __m128i *)&s_smp(at[k]));
+				const __m128i c = _mm_loadl_epi64((const __m128i *)rows[k]);
+				const __m128i p = _mm_unpacklo_epi16(_mm_mullo_epi16(x, c), _mm_mulhi_epi16(x, c));
+				terms[k] = _mm_srai_epi32(_mm_add_epi32(p, round), 15);
+			}
+			// The four sums side by side, clamped by the saturating pack.
+			const __m128i t01 =
+				_mm_add_epi32(_mm_unpacklo_epi32(terms[0], terms[1]), _mm_unpackhi_epi32(terms[0], terms[1]));
+			const __m128i t23 =
+				_mm_add_epi32(_mm_unpacklo_epi32(terms[2], terms[3]), _mm_unpackhi_epi32(terms[2], terms[3]));
+			const __m128i sums = _mm_add_epi32(_mm_unpacklo_epi64(t01, t23), _mm_unpackhi_epi64(t01, t23));
+			_mm_storel_epi64((__m128i *)&out[i], _mm_packs_epi32(sums, sums));
+			continue;
+		}
+#endif
+		for (s32 k = 0; k < 4; k++) {
+			const s16 *in = &s_smp(at[k]);
+			s32 sample = 0;
+			for (s32 t = 0; t < 4; t++) {
+				sample += (in[t] * rows[k][t] + 0x4000) >> 15;
+			}
+			out[i + k] = clamp16(sample);
+		}
 	}
 
 	state[4] = (s16)acc;
@@ -283,6 +320,83 @@ void aResampleImpl(u8 flags, u16 pitch, RESAMPLE_STATE state, u16 inofs, u8 outf
 }
 
 // [SECTION] Envelope and mix
+
+#if defined(__SSE2__)
+/* The envelope mixer's arithmetic eight samples at a time: products of
+ * 16-bit lanes in 32 bits, and the clamp to 16 bits as the saturating pack. */
+static inline __m128i s_load8(const s16 *p)
+{
+	return _mm_loadu_si128((const __m128i *)p);
+}
+
+static inline void s_store8(s16 *p, __m128i v)
+{
+	_mm_storeu_si128((__m128i *)p, v);
+}
+
+static inline void s_mul8(__m128i a, __m128i b, __m128i *lo, __m128i *hi)
+{
+	const __m128i l = _mm_mullo_epi16(a, b);
+	const __m128i h = _mm_mulhi_epi16(a, b);
+	*lo = _mm_unpacklo_epi16(l, h);
+	*hi = _mm_unpackhi_epi16(l, h);
+}
+
+// clamp16((a * b + 0x4000) >> 15) in each lane.
+static inline __m128i s_gain8(__m128i a, __m128i b)
+{
+	__m128i lo, hi;
+	s_mul8(a, b, &lo, &hi);
+	const __m128i round = _mm_set1_epi32(0x4000);
+	return _mm_packs_epi32(
+		_mm_srai_epi32(_mm_add_epi32(lo, round), 15), _mm_srai_epi32(_mm_add_epi32(hi, round), 15));
+}
+
+// clamp16(acc + ((g * x) >> 15)) in each lane.
+static inline __m128i s_addScaled8(__m128i acc, __m128i g, __m128i x)
+{
+	__m128i lo, hi;
+	s_mul8(g, x, &lo, &hi);
+	const __m128i accLo = _mm_srai_epi32(_mm_unpacklo_epi16(acc, acc), 16);
+	const __m128i accHi = _mm_srai_epi32(_mm_unpackhi_epi16(acc, acc), 16);
+	return _mm_packs_epi32(
+		_mm_add_epi32(accLo, _mm_srai_epi32(lo, 15)), _mm_add_epi32(accHi, _mm_srai_epi32(hi, 15)));
+}
+#endif
+
+/* One frame of a volume ramp: step n (from 1) is V + n R until the first
+ * step that reaches or passes the target T, which makes it T and stops the
+ * ramp (a ramp that does not move is at its target at once when it lies at
+ * or below it). Steps that run straight are V + n R exactly (they lie
+ * between V and T), so only the step that reaches T is found, in 64 bits: a
+ * ramp towards a target near full volume would pass the top of 32 bits. */
+static void s_ramp(s32 *V, s32 *R, s32 T, s16 *out)
+{
+	const s64 v0 = *V;
+	const s64 r = *R;
+	s64 reach = AUDIOCMD_FRAME_SAMPLES + 1; // the first step at the target
+	if (r > 0) {
+		reach = T - v0 <= 0 ? 1 : (T - v0 + r - 1) / r;
+	} else if (r < 0) {
+		reach = v0 - T <= 0 ? 1 : (v0 - T - r - 1) / -r;
+	} else if (v0 <= T) {
+		reach = 1;
+	}
+	const s32 run = reach > AUDIOCMD_FRAME_SAMPLES ? AUDIOCMD_FRAME_SAMPLES : (s32)(reach - 1);
+	s32 v = *V;
+	for (s32 n = 0; n < run; n++) {
+		v = (s32)((u32)v + (u32)*R);
+		out[n ^ 1] = (s16)(v >> 16);
+	}
+	if (run < AUDIOCMD_FRAME_SAMPLES) {
+		for (s32 n = run; n < AUDIOCMD_FRAME_SAMPLES; n++) {
+			out[n ^ 1] = (s16)(T >> 16);
+		}
+		v = T;
+		*R = 0;
+	}
+	*V = v;
+}
 
 void aSetVolumeImpl(u8 flags, s16 v, s16 t, s16 r)
 {
@@ -327,36 +441,47 @@ void aEnvMixerImpl(u8 flags, ENVMIX_STATE *state, s16 rvol)
 		wet = state->wet;
 	}
 
-	const s16 *in = &s_smp(DMEM_OUT);
-	s16 *mainL = &s_smp(DMEM_MAIN_LEFT);
-	s16 *mainR = &s_smp(DMEM_MAIN_RIGHT);
-	s16 *auxL = &s_smp(DMEM_AUX_LEFT);
-	s16 *auxR = &s_smp(DMEM_AUX_RIGHT);
-	for (s32 n = 0; n < AUDIOCMD_FRAME_SAMPLES; n++) {
-		s32 i = n ^ 1; // the two samples of each pair are taken in swapped order
-		s32 v[2];
-		for (s32 j = 0; j < 2; j++) {
-			// A step is taken in 64 bits: a ramp towards a target near full
-			// volume would otherwise pass the top of 32 bits and wrap.
-			s64 next = (s64)V[j] + R[j];
-			if ((R[j] <= 0 && next <= T[j]) || (R[j] > 0 && next >= T[j])) {
-				V[j] = T[j];
-				R[j] = 0;
-			} else {
-				V[j] = (s32)next;
-			}
-			v[j] = V[j] >> 16;
-		}
-		s16 dryL = clamp16((v[0] * dry + 0x4000) >> 15);
-		s16 dryR = clamp16((v[1] * dry + 0x4000) >> 15);
-		s16 wetL = clamp16((v[0] * wet + 0x4000) >> 15);
-		s16 wetR = clamp16((v[1] * wet + 0x4000) >> 15);
+	/* The volumes of both ramps first, each stored where the mix takes it
+	 * (the two samples of each pair are taken in swapped order); the mix is
+	 * then the same arithmetic for every sample, done eight at a time. */
+	s16 vol[2][AUDIOCMD_FRAME_SAMPLES];
+	for (s32 j = 0; j < 2; j++) {
+		s_ramp(&V[j], &R[j], T[j], vol[j]);
+	}
+
+	const s16 *__restrict in = &s_smp(DMEM_OUT);
+	s16 *__restrict mainL = &s_smp(DMEM_MAIN_LEFT);
+	s16 *__restrict mainR = &s_smp(DMEM_MAIN_RIGHT);
+	s16 *__restrict auxL = &s_smp(DMEM_AUX_LEFT);
+	s16 *__restrict auxR = &s_smp(DMEM_AUX_RIGHT);
+#if defined(__SSE2__)
+	static_assert(AUDIOCMD_FRAME_SAMPLES % 8 == 0, "the mix takes eight samples at a time");
+	const __m128i dry8 = _mm_set1_epi16(dry);
+	const __m128i wet8 = _mm_set1_epi16(wet);
+	for (s32 i = 0; i < AUDIOCMD_FRAME_SAMPLES; i += 8) {
+		const __m128i l = s_load8(&vol[0][i]);
+		const __m128i r = s_load8(&vol[1][i]);
+		const __m128i x = s_load8(&in[i]);
+		s_store8(&mainL[i], s_addScaled8(s_load8(&mainL[i]), s_gain8(l, dry8), x));
+		s_store8(&mainR[i], s_addScaled8(s_load8(&mainR[i]), s_gain8(r, dry8), x));
+		s_store8(&auxL[i], s_addScaled8(s_load8(&auxL[i]), s_gain8(l, wet8), x));
+		s_store8(&auxR[i], s_addScaled8(s_load8(&auxR[i]), s_gain8(r, wet8), x));
+	}
+#else
+	for (s32 i = 0; i < AUDIOCMD_FRAME_SAMPLES; i++) {
+		const s32 l = vol[0][i];
+		const s32 r = vol[1][i];
+		s32 dryL = clamp16((l * dry + 0x4000) >> 15);
+		s32 dryR = clamp16((r * dry + 0x4000) >> 15);
+		s32 wetL = clamp16((l * wet + 0x4000) >> 15);
+		s32 wetR = clamp16((r * wet + 0x4000) >> 15);
 		s32 x = in[i];
 		mainL[i] = clamp16(mainL[i] + ((dryL * x) >> 15));
 		mainR[i] = clamp16(mainR[i] + ((dryR * x) >> 15));
 		auxL[i] = clamp16(auxL[i] + ((wetL * x) >> 15));
 		auxR[i] = clamp16(auxR[i] + ((wetR * x) >> 15));
 	}
+#endif
 
 	for (s32 j = 0; j < 2; j++) {
 		state->vol[j] = V[j];

@@ -103,6 +103,28 @@ TEST(AudioResample, UnitPitchReadsRowZeroEverySample)
 	EXPECT_EQ(st[0], 180 * 100) << "the taps where reading stopped";
 }
 
+// Output two bytes past the read start: each sample's first tap is the
+// sample written just before it, so the command is a feedback filter and
+// must take its samples one after another.
+TEST(AudioResample, OutputOverItsOwnInputReadsTheSamplesWrittenBeforeIt)
+{
+	resetRspa();
+	std::vector<s32> mem(AUDIOCMD_BUF_SIZE / 2);
+	for (int i = 187; i < 380; i++) {
+		mem[i] = smp(2 * i) = (s16)((i * 7919) % 40000 - 20000);
+	}
+	RESAMPLE_STATE st = {};
+	aResampleImpl(A_INIT, 0x8000, st, 374, 1); // reads from 366, writes from 368
+	for (int i = 0; i < 184; i++) {
+		s32 want = 0;
+		for (int k = 0; k < 4; k++) {
+			want += (mem[183 + i + k] * resample_table[0][k] + 0x4000) >> 15;
+		}
+		mem[184 + i] = want < -32768 ? -32768 : want > 32767 ? 32767 : want;
+		ASSERT_EQ(smp(368 + 2 * i), mem[184 + i]) << i;
+	}
+}
+
 TEST(AudioResample, HalfPitchAlternatesRowsZeroAnd32)
 {
 	resetRspa();
