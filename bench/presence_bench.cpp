@@ -295,15 +295,21 @@ void s_validBeside(benchmark::State &state, u8 kind, const char *what)
 		const s32 ok = ed25519Verify(&f[120], msg, sizeof(msg), &f[88]);
 		const auto t2 = Clock::now();
 		benchmark::DoNotOptimize(ok);
-		// What the accepted frame's store of the agent name costs on its own.
-		socialSave();
-		const auto t3 = Clock::now();
 		recvSecs += std::chrono::duration<double>(t1 - t0).count();
 		verifySecs += std::chrono::duration<double>(t2 - t1).count();
-		saveSecs += std::chrono::duration<double>(t3 - t2).count();
 		const presence_peer_t *after = presencePeerByHandle(w.rookHandle);
 		accepted += after && after->last_pong_ms != lastBefore && ok == 1;
 	}
+	// What the accepted frame's store of the agent name costs on its own, apart
+	// from the frames: its synced writes leave work to the kernel (the disk's
+	// completions) that the next system call runs, so between frames it was
+	// charged to the pong's send and never to the verification beside it.
+	constexpr int kSaves = 16;
+	const auto s0 = Clock::now();
+	for (int i = 0; i < kSaves; i++) {
+		socialSave();
+	}
+	saveSecs = std::chrono::duration<double>(Clock::now() - s0).count() / kSaves;
 	const double n = (double)(state.iterations() ? state.iterations() : 1);
 	if (accepted != state.iterations()) {
 		state.SkipWithError("a valid frame was not accepted");
@@ -315,12 +321,12 @@ void s_validBeside(benchmark::State &state, u8 kind, const char *what)
 	state.counters["recv_us"] = ours * 1e6;
 	state.counters["verify_us"] = s_VerifySeconds * 1e6;
 	state.counters["ratio"] = s_VerifySeconds > 0 ? ours / s_VerifySeconds : 0;
-	state.counters["files_us"] = saveSecs / n * 1e6;
+	state.counters["files_us"] = saveSecs * 1e6;
 	benchrow::row(label, label, ours * 1e6, "us", "one ed25519Verify", s_VerifySeconds * 1e6, 1.5);
 	char text[256];
 	snprintf(text, sizeof(text),
 		"%s: %.4g us; one ed25519Verify %.4g us, ratio %.3g (the social files' rewrite alone %.4g us)", label.c_str(), ours * 1e6, s_VerifySeconds * 1e6, s_VerifySeconds > 0 ? ours / s_VerifySeconds : 0.0,
-		saveSecs / n * 1e6);
+		saveSecs * 1e6);
 	framebudget::lines()[label] = text;
 }
 

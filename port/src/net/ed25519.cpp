@@ -3,6 +3,9 @@
  * (EVP_PKEY_ED25519). No curve arithmetic of our own exists: every call
  * builds its key object and context, does one one-shot operation and frees
  * both, so the functions hold no state and any thread may call them.
+ * A prepared key keeps its key object and a digest context that each
+ * operation initialises again, so repeated use pays only for the curve
+ * arithmetic.
  *
  * Failures are not logged here; callers log in their own words. Once a
  * call has begun to use the library it clears OpenSSL's per-thread error
@@ -12,6 +15,8 @@
 #include "ed25519.h"
 
 #include <string.h>
+
+#include <new>
 
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -144,4 +149,92 @@ s32 ed25519SelfTest(void)
 		return 0;
 	}
 	return 1;
+}
+
+/* Prepared keys: the key object is made once; each operation initialises
+ * the kept digest context again (a one-shot Ed25519 context serves once). */
+
+struct ed25519_key {
+	EVP_PKEY *pkey;
+	EVP_MD_CTX *md;
+	u8 pub[ED25519_PUBKEY_SIZE];
+	u8 hasPrivate;
+};
+
+static ed25519_key_t *s_keyWrap(EVP_PKEY *pkey, u8 hasPrivate)
+{
+	ed25519_key_t *key = pkey ? new (std::nothrow) ed25519_key_t() : nullptr;
+	EVP_MD_CTX *md = key ? EVP_MD_CTX_new() : NULL;
+	size_t pubLen = ED25519_PUBKEY_SIZE;
+	if (!md || EVP_PKEY_get_raw_public_key(pkey, key->pub, &pubLen) != 1 || pubLen != ED25519_PUBKEY_SIZE) {
+		EVP_MD_CTX_free(md);
+		delete key;
+		EVP_PKEY_free(pkey);
+		ERR_clear_error();
+		return nullptr;
+	}
+	key->pkey = pkey;
+	key->md = md;
+	key->hasPrivate = hasPrivate;
+	return key;
+}
+
+ed25519_key_t *ed25519KeyFromSeed(const u8 *privkey)
+{
+	if (!privkey) {
+		return nullptr;
+	}
+	return s_keyWrap(EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, NULL, privkey, ED25519_PRIVKEY_SIZE), 1);
+}
+
+ed25519_key_t *ed25519KeyFromPubkey(const u8 *pubkey)
+{
+	if (!pubkey) {
+		return nullptr;
+	}
+	return s_keyWrap(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, NULL, pubkey, ED25519_PUBKEY_SIZE), 0);
+}
+
+const u8 *ed25519KeyPubkey(const ed25519_key_t *key)
+{
+	return key ? key->pub : nullptr;
+}
+
+s32 ed25519KeySign(ed25519_key_t *key, const u8 *msg, size_t msgLen, u8 *outSig)
+{
+	if (!key || !key->hasPrivate || !outSig || (!msg && msgLen != 0)) {
+		return 0;
+	}
+	size_t sigLen = ED25519_SIG_SIZE;
+	const s32 ok = EVP_DigestSignInit(key->md, NULL, NULL, NULL, key->pkey) == 1
+		&& EVP_DigestSign(key->md, outSig, &sigLen, s_msgPtr(msg), msgLen) == 1 && sigLen == ED25519_SIG_SIZE;
+	if (!ok) {
+		memset(outSig, 0, ED25519_SIG_SIZE);
+	}
+	ERR_clear_error();
+	return ok;
+}
+
+s32 ed25519KeyVerify(ed25519_key_t *key, const u8 *signature, const u8 *msg, size_t msgLen)
+{
+	if (!key || !signature || (!msg && msgLen != 0)) {
+		return -1;
+	}
+	s32 result = -1;
+	if (EVP_DigestVerifyInit(key->md, NULL, NULL, NULL, key->pkey) == 1) {
+		const int rc = EVP_DigestVerify(key->md, signature, ED25519_SIG_SIZE, s_msgPtr(msg), msgLen);
+		result = rc == 1 ? 1 : rc == 0 ? 0 : -1;
+	}
+	ERR_clear_error();
+	return result;
+}
+
+void ed25519KeyFree(ed25519_key_t *key)
+{
+	if (!key) {
+		return;
+	}
+	EVP_MD_CTX_free(key->md);
+	EVP_PKEY_free(key->pkey);
+	delete key;
 }

@@ -349,8 +349,23 @@ void identityInit(void)
 	s_Loaded = 1;
 }
 
+/* The seed's key object, made once: making it costs as much as a signature,
+ * and every social frame is signed. Remade whenever the seed differs from
+ * the one it was made from, so no path that changes the key can leave it
+ * stale. Main thread only, as the social services are. */
+static ed25519_key_t *s_SignKey;
+static u8 s_SignKeySeed[32];
+
+static void s_dropSignKey(void)
+{
+	ed25519KeyFree(s_SignKey);
+	s_SignKey = nullptr;
+	memset(s_SignKeySeed, 0, sizeof(s_SignKeySeed));
+}
+
 void identityResetForTest(void)
 {
+	s_dropSignKey();
 	memset(&s_Identity, 0, sizeof(s_Identity));
 	s_Loaded = 0;
 	s_NoWrite = 0;
@@ -374,7 +389,14 @@ s32 identitySign(const u8 *msg, u32 len, u8 *outSig)
 	if (!s_Identity.has_ed25519 || !outSig) {
 		return 0;
 	}
-	return ed25519Sign(s_Identity.ed25519_priv, msg, len, outSig);
+	if (!s_SignKey || memcmp(s_SignKeySeed, s_Identity.ed25519_priv, sizeof(s_SignKeySeed)) != 0) {
+		s_dropSignKey();
+		if (!(s_SignKey = ed25519KeyFromSeed(s_Identity.ed25519_priv))) {
+			return 0;
+		}
+		memcpy(s_SignKeySeed, s_Identity.ed25519_priv, sizeof(s_SignKeySeed));
+	}
+	return ed25519KeySign(s_SignKey, msg, len, outSig);
 }
 
 const qv_identity_t *identityGet(void)

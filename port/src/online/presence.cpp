@@ -92,6 +92,9 @@ u16 g_PresenceBindPort = PRESENCE_PORT;
  * drops a friend's frames with the forged ones. Each costs a table lookup
  * before any signature work. */
 #define DRAIN_MAX 1024u
+/* Key objects kept for the keys frames were checked against: parsing a key
+ * for each frame costs a twentieth of its verification. */
+#define VERIFY_KEY_SLOTS 16
 /* Last-seen times and endpoints reach the files at most this often (and at exit). */
 #define SEEN_SAVE_INTERVAL_MS 30000u
 /* A drop warning about one handle is written once in this window; the rest are counted. */
@@ -157,6 +160,8 @@ static s32 s_LocalState = PRESENCE_BOOTSTRAP;
 static char s_LocalBlurb[64];
 static s32 s_AgentConfirmed;
 static peersock_t s_Net = { -1, 0, 0 };
+static ed25519_key_t *s_VerifyKeys[VERIFY_KEY_SLOTS];
+static u32 s_NextVerifyKey;
 
 static u32 s_now(void)
 {
@@ -515,6 +520,25 @@ static void s_removeInvite(s32 idx)
 
 // [SECTION] receiving
 
+/* As ed25519Verify, through the kept object of pub; the slot made longest
+ * ago gives way to a key not kept. */
+static s32 s_verify(const u8 *signature, const u8 *msg, size_t msgLen, const u8 *pub)
+{
+	ed25519_key_t *key = nullptr;
+	for (ed25519_key_t *k : s_VerifyKeys) {
+		if (k && memcmp(ed25519KeyPubkey(k), pub, ED25519_PUBKEY_SIZE) == 0) {
+			key = k;
+			break;
+		}
+	}
+	if (!key) {
+		ed25519_key_t *&slot = s_VerifyKeys[s_NextVerifyKey++ % VERIFY_KEY_SLOTS];
+		ed25519KeyFree(slot);
+		slot = key = ed25519KeyFromPubkey(pub);
+	}
+	return key ? ed25519KeyVerify(key, signature, msg, msgLen) : -1;
+}
+
 /* The kind classes that share one allowance per sender. */
 static u8 s_kindClass(u8 kind)
 {
@@ -605,7 +629,7 @@ void presenceReceiveDatagram(const u8 *data, u32 len, u32 addr, u16 port)
 	u8 msg[PRESENCE_SIGNED_SIZE + PRESENCE_TAG_SIZE];
 	memcpy(msg, data, PRESENCE_SIGNED_SIZE);
 	memcpy(msg + PRESENCE_SIGNED_SIZE, g_PresenceDomainTag, PRESENCE_TAG_SIZE);
-	if (ed25519Verify(data + 120, msg, sizeof(msg), pub) != 1) {
+	if (s_verify(data + 120, msg, sizeof(msg), pub) != 1) {
 		s_drop(DROP_BAD_SIGNATURE, fr.sender);
 		return;
 	}
@@ -688,6 +712,11 @@ static void s_clearTables(void)
 	memset(&s_Sources, 0, sizeof(s_Sources));
 	memset(s_DropLog, 0, sizeof(s_DropLog));
 	s_LastSeenSaveMs = 0;
+	for (ed25519_key_t *&k : s_VerifyKeys) {
+		ed25519KeyFree(k);
+		k = nullptr;
+	}
+	s_NextVerifyKey = 0;
 }
 
 static void s_closeSocket(void)

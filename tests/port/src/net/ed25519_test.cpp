@@ -130,3 +130,53 @@ TEST(Ed25519, InteroperatesWithOpensslPkeyutl)
 }
 
 } // namespace
+
+namespace {
+
+/* A prepared key is used many times over: each use must give what the
+ * one-shot calls give, whatever the use before it (a failed verification
+ * included) left in its context. */
+TEST(Ed25519, PreparedKeysRepeatTheOneShotResults)
+{
+	ed25519_key_t *signer = ed25519KeyFromSeed(kTv1Seed);
+	ed25519_key_t *verifier = ed25519KeyFromPubkey(kTv1Pub);
+	ASSERT_NE(nullptr, signer);
+	ASSERT_NE(nullptr, verifier);
+	EXPECT_EQ(0, memcmp(ed25519KeyPubkey(signer), kTv1Pub, 32));
+	EXPECT_EQ(0, memcmp(ed25519KeyPubkey(verifier), kTv1Pub, 32));
+	u8 sig[64];
+	ASSERT_EQ(1, ed25519KeySign(signer, NULL, 0, sig));
+	EXPECT_EQ(0, memcmp(sig, kTv1Sig, 64));
+
+	u8 msg[40];
+	for (int round = 0; round < 6; round++) {
+		for (size_t i = 0; i < sizeof(msg); i++) {
+			msg[i] = (u8)(round * 31 + i);
+		}
+		u8 ours[64], oneShot[64];
+		ASSERT_EQ(1, ed25519KeySign(signer, msg, sizeof(msg), ours));
+		ASSERT_EQ(1, ed25519Sign(kTv1Seed, msg, sizeof(msg), oneShot));
+		EXPECT_EQ(0, memcmp(ours, oneShot, 64)) << "round " << round;
+		EXPECT_EQ(1, ed25519KeyVerify(verifier, ours, msg, sizeof(msg)));
+		EXPECT_EQ(1, ed25519KeyVerify(signer, ours, msg, sizeof(msg)));
+		ours[round] ^= 0x20;
+		EXPECT_EQ(0, ed25519KeyVerify(verifier, ours, msg, sizeof(msg))) << "round " << round;
+		EXPECT_EQ(0, ed25519KeyVerify(verifier, kTv1Sig, msg, sizeof(msg)));
+	}
+	EXPECT_EQ(1, ed25519KeyVerify(verifier, kTv1Sig, NULL, 0));
+
+	// A public key alone cannot sign; missing arguments are refused as by the one-shot calls.
+	memset(sig, 0xAB, sizeof(sig));
+	EXPECT_EQ(0, ed25519KeySign(verifier, msg, sizeof(msg), sig));
+	EXPECT_EQ(0, ed25519KeySign(signer, NULL, 5, sig));
+	EXPECT_EQ(0, ed25519KeySign(NULL, msg, sizeof(msg), sig));
+	EXPECT_EQ(-1, ed25519KeyVerify(verifier, NULL, msg, sizeof(msg)));
+	EXPECT_EQ(-1, ed25519KeyVerify(NULL, kTv1Sig, NULL, 0));
+	EXPECT_EQ(nullptr, ed25519KeyFromSeed(NULL));
+	EXPECT_EQ(nullptr, ed25519KeyFromPubkey(NULL));
+	ed25519KeyFree(signer);
+	ed25519KeyFree(verifier);
+	ed25519KeyFree(NULL);
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -180,6 +181,34 @@ TEST_F(Identity, FirstStartWritesVersion3OwnerOnlyWithAKeyPythonDerives)
 	ASSERT_EQ(1, identitySign(msg, sizeof(msg), sig));
 	EXPECT_EQ(1, ed25519Verify(sig, msg, sizeof(msg), identityGetPubkey()));
 	EXPECT_EQ(0, identitySign(msg, sizeof(msg), nullptr));
+}
+
+/* identitySign keeps the seed's key object between signatures: a new key
+ * pair must sign with its own seed from its first signature on. */
+TEST_F(Identity, ANewKeyPairSignsWithItsOwnSeedNotTheOneBefore)
+{
+	const u8 msg[] = "presence";
+	u8 sig[64], oneShot[64];
+	identityInit();
+	ASSERT_NE(nullptr, identityGetPubkey());
+	u8 firstPub[32];
+	memcpy(firstPub, identityGetPubkey(), 32);
+	for (int i = 0; i < 2; i++) {
+		ASSERT_EQ(1, identitySign(msg, sizeof(msg), sig));
+		EXPECT_EQ(1, ed25519Verify(sig, msg, sizeof(msg), firstPub));
+	}
+
+	// The file gone, the next start generates another pair.
+	ASSERT_EQ(0, unlink(path.c_str()));
+	identityResetForTest();
+	identityInit();
+	ASSERT_NE(nullptr, identityGetPubkey());
+	ASSERT_NE(0, memcmp(firstPub, identityGetPubkey(), 32));
+	ASSERT_EQ(1, identitySign(msg, sizeof(msg), sig));
+	EXPECT_EQ(1, ed25519Verify(sig, msg, sizeof(msg), identityGetPubkey()));
+	EXPECT_EQ(0, ed25519Verify(sig, msg, sizeof(msg), firstPub));
+	ASSERT_EQ(1, ed25519Sign(identityGetPrivkey(), msg, sizeof(msg), oneShot));
+	EXPECT_EQ(0, memcmp(sig, oneShot, 64));
 }
 
 TEST_F(Identity, SecondStartLoadsTheSameIdentityAndWritesNothing)
