@@ -157,8 +157,7 @@ struct TextureCacheValue {
 	uint32_t texture_id;
 	uint8_t cms, cmt;
 	bool linear_filter;
-	uint16_t lru_prev, lru_next; /* neighbours in the cache's use order */
-	uint32_t hash;               /* of key, where the index probe starts */
+	uint32_t hash; /* of key, where the index probe starts */
 	struct TextureCacheKey key;
 };
 
@@ -282,7 +281,17 @@ extern uint32_t gfx_audit_lines_written;
 
 // [SECTION] texture state and import (gfx_pc_texture.cpp)
 
-void gfx_normalize_legacy_texture_tuple(uint8_t *fmt, uint8_t *siz);
+/* Inline: every texture import of a triangle state runs it. */
+inline void gfx_normalize_legacy_texture_tuple(uint8_t *fmt, uint8_t *siz)
+{
+	// RGBA at 4 or 8 bits is colour-indexed; IA at 32 bits is 8-bit intensity.
+	if (*fmt == 0 && (*siz == 0 || *siz == 1)) {
+		*fmt = 2;
+	} else if (*fmt == 3 && *siz == 3) {
+		*fmt = 4;
+		*siz = 1;
+	}
+}
 void gfx_dp_set_texture_image(uint32_t format, uint32_t size, uint32_t width, uint32_t tex_flags, const void *addr);
 void gfx_dp_set_tile(uint8_t fmt, uint32_t siz, uint32_t line, uint32_t tmem, uint8_t tile, uint32_t palette,
 	uint32_t cmt, uint32_t maskt, uint32_t shiftt, uint32_t cms, uint32_t masks, uint32_t shifts);

@@ -11,17 +11,6 @@
 
 // [SECTION] tile and load state
 
-void gfx_normalize_legacy_texture_tuple(uint8_t *fmt, uint8_t *siz)
-{
-	// RGBA at 4 or 8 bits is colour-indexed; IA at 32 bits is 8-bit intensity.
-	if (*fmt == 0 && (*siz == 0 || *siz == 1)) {
-		*fmt = 2;
-	} else if (*fmt == 3 && *siz == 3) {
-		*fmt = 4;
-		*siz = 1;
-	}
-}
-
 static void s_texturesChanged(void)
 {
 	rdp.textures_changed[0] = true;

@@ -31,11 +31,13 @@
  *   [SECTION] cache
  *   [SECTION] import
  */
-#include <stdlib.h>
 #include <stdarg.h>
+#include <stddef.h>
+#include <stdlib.h>
 #include <stdio.h>
 #include <string.h>
 
+#include <bit>
 #include <unordered_map>
 #include <vector>
 
@@ -341,32 +343,44 @@ void import_texture_ci8(int tile, const struct LoadedTexture *lt, bool importRep
 /*
  * The entries live in one fixed array (a slot's pointer stays valid while
  * its entry lives); an open-addressing index of twice as many positions,
- * probed linearly, maps keys to them, and the entries' own links keep the
- * least-recently-used order. A hit is one mixed hash, a probe or two and
- * three link updates, with no allocation and no division.
+ * probed linearly, maps keys to them, and an array of links beside them
+ * keeps the least-recently-used order, a ring through one sentinel link past
+ * the entries' own (so no link is ever "none"). A hit is one mixed hash, a probe
+ * or two and six link stores, with no allocation and no division, and is
+ * compiled into import_texture; the miss path is a call of its own.
  */
 namespace {
 
-constexpr uint16_t kNoEntry = 0xFFFF;
+/* The ring's sentinel: its next is the least recently used entry, its
+ * previous the most recently used. */
+constexpr uint16_t kRing = GFX_TEXTURE_CACHE_MAX;
 constexpr uint32_t kIndexSize = GFX_TEXTURE_CACHE_MAX * 2;
 static_assert((kIndexSize & (kIndexSize - 1)) == 0, "the index is masked, not divided");
-static_assert(GFX_TEXTURE_CACHE_MAX < kNoEntry, "entry numbers fit the links");
+static_assert(GFX_TEXTURE_CACHE_MAX < 0xFFFF, "entry numbers fit the links");
+
+/* An entry's neighbours in the use order; apart from the entries, so a
+ * link is reached by a plain index. */
+struct TextureCacheLink {
+	uint16_t prev, next;
+};
 
 struct TextureCache {
 	TextureCacheValue entries[GFX_TEXTURE_CACHE_MAX];
+	TextureCacheLink links[GFX_TEXTURE_CACHE_MAX + 1]; // the last is the ring's sentinel
 	uint16_t index[kIndexSize]; // entry number + 1; 0 an empty position
 	uint32_t count = 0;
-	uint16_t lru_head = kNoEntry; // least recently used
-	uint16_t lru_tail = kNoEntry; // most recently used
 	std::vector<uint16_t> free_entries;
 	std::vector<uint32_t> free_texture_ids;
 
 	TextureCache()
 	{
+		links[kRing].prev = links[kRing].next = kRing;
 		for (uint32_t n = GFX_TEXTURE_CACHE_MAX; n-- > 0;) {
 			free_entries.push_back((uint16_t)n); // entry 0 is taken first
 		}
 	}
+	uint16_t oldest() const { return links[kRing].next; }
+	uint16_t newest() const { return links[kRing].prev; }
 };
 
 TextureCache gfx_texture_cache;
@@ -383,32 +397,65 @@ uint32_t s_keyHash(const TextureCacheKey &key)
 	return (uint32_t)(h ^ (h >> 32));
 }
 
-void s_lruUnlink(TextureCache &cache, uint16_t n)
+inline void s_lruUnlink(TextureCache &cache, uint16_t n)
 {
-	TextureCacheValue &v = cache.entries[n];
-	if (v.lru_prev != kNoEntry) {
-		cache.entries[v.lru_prev].lru_next = v.lru_next;
-	} else {
-		cache.lru_head = v.lru_next;
+	const TextureCacheLink v = cache.links[n];
+	cache.links[v.prev].next = v.next;
+	cache.links[v.next].prev = v.prev;
+}
+
+/* Links n in as the most recently used entry. */
+inline void s_lruAppend(TextureCache &cache, uint16_t n)
+{
+	TextureCacheLink &v = cache.links[n];
+	TextureCacheLink &ring = cache.links[kRing];
+	v.prev = ring.prev;
+	v.next = kRing;
+	cache.links[ring.prev].next = n;
+	ring.prev = n;
+}
+
+/* Links n in as the most recently used entry, from wherever it was. */
+inline void s_lruTouch(TextureCache &cache, uint16_t n)
+{
+	TextureCacheLink &v = cache.links[n];
+	TextureCacheLink &ring = cache.links[kRing];
+	const uint16_t prev = v.prev, next = v.next, newest = ring.prev;
+	if (newest == n) {
+		return;
 	}
-	if (v.lru_next != kNoEntry) {
-		cache.entries[v.lru_next].lru_prev = v.lru_prev;
+	// Unlinking n leaves the newest entry where it was (n is not it).
+	cache.links[prev].next = next;
+	cache.links[next].prev = prev;
+	v.prev = newest;
+	v.next = kRing;
+	cache.links[newest].next = n;
+	ring.prev = n;
+}
+
+/* The four small fields in one word, as their bytes lie in memory. */
+inline uint32_t s_keyFlags(const TextureCacheKey &key)
+{
+	if constexpr (std::endian::native == std::endian::little) {
+		return (uint32_t)key.fmt | (uint32_t)key.siz << 8 | (uint32_t)key.palette_index << 16
+			| (uint32_t)key.empty << 24;
 	} else {
-		cache.lru_tail = v.lru_prev;
+		return (uint32_t)key.fmt << 24 | (uint32_t)key.siz << 16 | (uint32_t)key.palette_index << 8
+			| (uint32_t)key.empty;
 	}
 }
 
-void s_lruAppend(TextureCache &cache, uint16_t n)
+/* As the key's operator==, without a branch per field. The probing key is
+ * built in registers; a stored one's small fields are read as one word. */
+inline bool s_sameKey(const TextureCacheKey &stored, const TextureCacheKey &key)
 {
-	TextureCacheValue &v = cache.entries[n];
-	v.lru_prev = cache.lru_tail;
-	v.lru_next = kNoEntry;
-	if (cache.lru_tail != kNoEntry) {
-		cache.entries[cache.lru_tail].lru_next = n;
-	} else {
-		cache.lru_head = n;
-	}
-	cache.lru_tail = n;
+	static_assert(offsetof(TextureCacheKey, empty) == offsetof(TextureCacheKey, fmt) + 3, "the small fields are adjacent");
+	uint32_t storedFlags;
+	memcpy(&storedFlags, &stored.fmt, sizeof(storedFlags));
+	return (((uintptr_t)stored.texture_addr ^ (uintptr_t)key.texture_addr)
+			   | ((uintptr_t)stored.palette_addrs[0] ^ (uintptr_t)key.palette_addrs[0])
+			   | ((uintptr_t)stored.palette_addrs[1] ^ (uintptr_t)key.palette_addrs[1]) | (storedFlags ^ s_keyFlags(key)))
+		== 0;
 }
 
 /* The index position holding entry n. */
@@ -462,7 +509,7 @@ void s_forgetEntries(TextureCache &cache)
 {
 	memset(cache.index, 0, sizeof(cache.index));
 	cache.count = 0;
-	cache.lru_head = cache.lru_tail = kNoEntry;
+	cache.links[kRing].prev = cache.links[kRing].next = kRing;
 	cache.free_entries.clear();
 	for (uint32_t n = GFX_TEXTURE_CACHE_MAX; n-- > 0;) {
 		cache.free_entries.push_back((uint16_t)n); // entry 0 is taken first
@@ -471,32 +518,40 @@ void s_forgetEntries(TextureCache &cache)
 
 } // namespace
 
-bool gfx_texture_cache_lookup(int i, const struct TextureCacheKey &key)
+namespace {
+
+/* A hit binds its entry and makes it the most recently used. Inlined into
+ * import_texture: a frame looks up every texture of every triangle state. */
+inline __attribute__((always_inline)) bool s_cacheHit(int i, const TextureCacheKey &key, uint32_t hash)
 {
 	TextureCache &cache = gfx_texture_cache;
-	const uint32_t hash = s_keyHash(key);
-	uint32_t pos = hash & (kIndexSize - 1);
-	for (; cache.index[pos]; pos = (pos + 1) & (kIndexSize - 1)) {
+	for (uint32_t pos = hash & (kIndexSize - 1); cache.index[pos]; pos = (pos + 1) & (kIndexSize - 1)) {
 		const uint16_t n = (uint16_t)(cache.index[pos] - 1);
 		TextureCacheValue &value = cache.entries[n];
-		if (value.hash == hash && value.key == key) {
-			gfx_rapi->select_texture(i, value.texture_id, value.linear_filter);
+		if (s_sameKey(value.key, key)) {
+			s_lruTouch(cache, n);
 			rendering_state.textures[i] = &value;
-			if (cache.lru_tail != n) {
-				s_lruUnlink(cache, n);
-				s_lruAppend(cache, n);
-			}
+			gfx_rapi->select_texture(i, value.texture_id, value.linear_filter);
 			return true;
 		}
 	}
+	return false;
+}
 
+/* A miss: a new entry (the least recently used one evicted from a full
+ * cache), bound with default sampler state, its texels still to come. */
+__attribute__((noinline)) void s_cacheInsert(int i, const TextureCacheKey &key, uint32_t hash)
+{
+	TextureCache &cache = gfx_texture_cache;
 	if (cache.count >= GFX_TEXTURE_CACHE_MAX) {
-		const uint16_t victim = cache.lru_head;
+		const uint16_t victim = cache.oldest();
 		s_unbindEntry(&cache.entries[victim]);
 		s_removeEntry(cache, victim);
-		// The erase may have moved the run the new key belongs to.
-		for (pos = hash & (kIndexSize - 1); cache.index[pos]; pos = (pos + 1) & (kIndexSize - 1)) {
-		}
+	}
+	// After any erase: it may have moved the run the new key belongs to.
+	uint32_t pos = hash & (kIndexSize - 1);
+	while (cache.index[pos]) {
+		pos = (pos + 1) & (kIndexSize - 1);
 	}
 
 	uint32_t texture_id;
@@ -521,6 +576,17 @@ bool gfx_texture_cache_lookup(int i, const struct TextureCacheKey &key)
 	gfx_rapi->select_texture(i, texture_id, false);
 	gfx_rapi->set_sampler_parameters(i, false, 0, 0);
 	rendering_state.textures[i] = &value;
+}
+
+} // namespace
+
+bool gfx_texture_cache_lookup(int i, const struct TextureCacheKey &key)
+{
+	const uint32_t hash = s_keyHash(key);
+	if (s_cacheHit(i, key, hash)) {
+		return true;
+	}
+	s_cacheInsert(i, key, hash);
 	return false;
 }
 
@@ -534,7 +600,7 @@ void gfx_texture_cache_clear(void)
 	gfx_tri_state_forget();
 	gfx_flush();
 	TextureCache &cache = gfx_texture_cache;
-	for (uint16_t n = cache.lru_head; n != kNoEntry; n = cache.entries[n].lru_next) {
+	for (uint16_t n = cache.oldest(); n != kRing; n = cache.links[n].next) {
 		cache.free_texture_ids.push_back(cache.entries[n].texture_id);
 	}
 	s_forgetEntries(cache);
@@ -569,8 +635,8 @@ void gfx_texture_cache_delete(const uint8_t *orig_addr)
 		}
 	}
 	// Every format and palette made from these texels.
-	for (uint16_t n = cache.lru_head; n != kNoEntry;) {
-		const uint16_t next = cache.entries[n].lru_next;
+	for (uint16_t n = cache.oldest(); n != kRing;) {
+		const uint16_t next = cache.links[n].next;
 		if (cache.entries[n].key.texture_addr == orig_addr) {
 			s_removeEntry(cache, n);
 		}
@@ -597,6 +663,85 @@ bool import_texture_has_valid_dimensions(int tile, const struct LoadedTexture *l
 		"tile_line=%u",
 		tile, tt.fmt, tt.siz, loaded->size_bytes, loaded->line_size_bytes, tt.line_size_bytes);
 	return false;
+}
+
+/* The cache key of what the tile samples. */
+static inline TextureCacheKey s_textureKey(int tile, const struct LoadedTexture &lt, uint8_t fmt, uint8_t siz)
+{
+	struct TextureCacheKey key = {};
+	key.texture_addr = lt.addr;
+	if (fmt == 2) {
+		key.palette_addrs[0] = rdp.palette_addrs[0];
+		key.palette_addrs[1] = rdp.palette_addrs[1];
+	}
+	key.fmt = fmt;
+	key.siz = siz;
+	key.palette_index = rdp.texture_tile[tile].palette;
+	// Configurations without a size load the texels of textures others draw
+	// with a size: their stand-in must not be what those find.
+	key.empty = !s_hasSize(tile, &lt);
+	return key;
+}
+
+/* The miss path: a new cache entry, then the texels decoded and uploaded
+ * into it. Its own call (building the key again), so a hit's path keeps
+ * the key in registers and stays small. */
+static __attribute__((noinline)) void s_importMiss(int i, int tile, bool importReplacement, uint32_t hash,
+	struct LoadedTexture &lt, uint8_t fmt, uint8_t siz)
+{
+	s_cacheInsert(i, s_textureKey(tile, lt, fmt, siz), hash);
+	// 5.
+	if (!import_texture_has_valid_dimensions(tile, &lt)) {
+		s_uploadTransparent();
+	} else if (!lt.addr) {
+		sysLogPrintf(LOG_WARNING, "RASTREL.TEXTURE: texture import without texels skipped tile=%d fmt=%u siz=%u",
+			tile, fmt, siz);
+		s_uploadTransparent();
+	} else {
+		// 6.
+		switch (fmt) {
+		case 0:
+			if (siz == 2) {
+				import_texture_rgba16(tile, &lt, importReplacement);
+			} else if (siz == 3) {
+				import_texture_rgba32(tile, &lt, importReplacement);
+			} else {
+				s_badTexture("Bad size for RGBA texture in tile %d: %02x", tile, siz);
+			}
+			break;
+		case 2:
+			if (siz == 0) {
+				import_texture_ci4(tile, &lt, importReplacement);
+			} else if (siz == 1) {
+				import_texture_ci8(tile, &lt, importReplacement);
+			} else {
+				s_badTexture("Bad size for CI texture in tile %d: %02x", tile, siz);
+			}
+			break;
+		case 3:
+			if (siz == 0) {
+				import_texture_ia4(tile, &lt, importReplacement);
+			} else if (siz == 1) {
+				import_texture_ia8(tile, &lt, importReplacement);
+			} else if (siz == 2) {
+				import_texture_ia16(tile, &lt, importReplacement);
+			} else {
+				s_badTexture("Bad size for IA texture in tile %d: %02x", tile, siz);
+			}
+			break;
+		case 4:
+			if (siz == 0) {
+				import_texture_i4(tile, &lt, importReplacement);
+			} else if (siz == 1) {
+				import_texture_i8(tile, &lt, importReplacement);
+			} else {
+				s_badTexture("Bad size for I texture in tile %d: %02x", tile, siz);
+			}
+			break;
+		default:
+			s_badTexture("Bad texture format in tile %d: %02x %02x", tile, fmt, siz);
+		}
+	}
 }
 
 void import_texture(int i, int tile, bool importReplacement)
@@ -636,72 +781,10 @@ void import_texture(int i, int tile, bool importReplacement)
 	}
 
 	// 4.
-	struct TextureCacheKey key = {};
-	key.texture_addr = lt.addr;
-	if (fmt == 2) {
-		key.palette_addrs[0] = rdp.palette_addrs[0];
-		key.palette_addrs[1] = rdp.palette_addrs[1];
-	}
-	key.fmt = fmt;
-	key.siz = siz;
-	key.palette_index = tt.palette;
-	// Configurations without a size load the texels of textures others draw
-	// with a size: their stand-in must not be what those find.
-	key.empty = !s_hasSize(tile, &lt);
-
-	if (!gfx_texture_cache_lookup(i, key)) {
-		// 5.
-		if (!import_texture_has_valid_dimensions(tile, &lt)) {
-			s_uploadTransparent();
-		} else if (!lt.addr) {
-			sysLogPrintf(LOG_WARNING, "RASTREL.TEXTURE: texture import without texels skipped tile=%d fmt=%u siz=%u",
-				tile, fmt, siz);
-			s_uploadTransparent();
-		} else {
-			// 6.
-			switch (fmt) {
-			case 0:
-				if (siz == 2) {
-					import_texture_rgba16(tile, &lt, importReplacement);
-				} else if (siz == 3) {
-					import_texture_rgba32(tile, &lt, importReplacement);
-				} else {
-					s_badTexture("Bad size for RGBA texture in tile %d: %02x", tile, siz);
-				}
-				break;
-			case 2:
-				if (siz == 0) {
-					import_texture_ci4(tile, &lt, importReplacement);
-				} else if (siz == 1) {
-					import_texture_ci8(tile, &lt, importReplacement);
-				} else {
-					s_badTexture("Bad size for CI texture in tile %d: %02x", tile, siz);
-				}
-				break;
-			case 3:
-				if (siz == 0) {
-					import_texture_ia4(tile, &lt, importReplacement);
-				} else if (siz == 1) {
-					import_texture_ia8(tile, &lt, importReplacement);
-				} else if (siz == 2) {
-					import_texture_ia16(tile, &lt, importReplacement);
-				} else {
-					s_badTexture("Bad size for IA texture in tile %d: %02x", tile, siz);
-				}
-				break;
-			case 4:
-				if (siz == 0) {
-					import_texture_i4(tile, &lt, importReplacement);
-				} else if (siz == 1) {
-					import_texture_i8(tile, &lt, importReplacement);
-				} else {
-					s_badTexture("Bad size for I texture in tile %d: %02x", tile, siz);
-				}
-				break;
-			default:
-				s_badTexture("Bad texture format in tile %d: %02x %02x", tile, fmt, siz);
-			}
-		}
+	const TextureCacheKey key = s_textureKey(tile, lt, fmt, siz);
+	const uint32_t hash = s_keyHash(key);
+	if (!s_cacheHit(i, key, hash)) {
+		s_importMiss(i, tile, importReplacement, hash, lt, fmt, siz);
 	}
 
 	// The capture's candidate is offered once its texels are in place.
