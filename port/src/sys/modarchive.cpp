@@ -144,47 +144,54 @@ static bool s_isAsciiLetter(u8 c)
  * Normalises name[0..len) in place and terminates it at len: backslashes
  * become "/", one trailing "/" is dropped. Refuses absolute names, drive
  * letters, and empty (when more follows), "." and ".." segments; a zero
- * byte inside the stored name ends a segment like "/" does.
+ * byte inside the stored name ends a segment like "/" does, and the name
+ * there. One pass, since opening an archive runs it on every name; *outLen
+ * gets the length of the normalised name.
  */
-s32 sanitiseEntryName(char *name, u32 len)
+static bool s_sanitiseName(char *name, u32 len, u32 *outLen)
 {
-	if (!name || len == 0) {
-		return 0;
-	}
 	name[len] = '\0';
 	if (name[0] == '/' || name[0] == '\\') {
-		return 0;
+		return false;
 	}
 	if (len >= 2 && s_isAsciiLetter((u8)name[0]) && name[1] == ':') {
-		return 0;
+		return false;
 	}
-	for (u32 i = 0; i < len; i++) {
-		if (name[i] == '\\') {
-			name[i] = '/';
-		}
-	}
+	u32 end = len; // the first zero byte: where the name ends
 	u32 start = 0;
 	for (u32 i = 0; i <= len; i++) {
-		if (i < len && name[i] != '/' && name[i] != '\0') {
+		char c = name[i];
+		if (i < len && c != '/' && c != '\\' && c != '\0') {
 			continue;
+		}
+		if (c == '\\') {
+			name[i] = '/';
+		} else if (c == '\0' && i < end) {
+			end = i;
 		}
 		u32 seglen = i - start;
 		if (seglen == 0 && i < len) {
-			return 0; // a//b, or a NUL where a segment should start
+			return false; // a//b, or a NUL where a segment should start
 		}
 		if (seglen == 1 && name[start] == '.') {
-			return 0;
+			return false;
 		}
 		if (seglen == 2 && name[start] == '.' && name[start + 1] == '.') {
-			return 0;
+			return false;
 		}
 		start = i + 1;
 	}
-	size_t n = strlen(name);
-	if (n > 0 && name[n - 1] == '/') {
-		name[n - 1] = '\0';
+	if (end > 0 && name[end - 1] == '/') {
+		name[--end] = '\0';
 	}
-	return name[0] != '\0' ? 1 : 0;
+	*outLen = end;
+	return end > 0;
+}
+
+s32 sanitiseEntryName(char *name, u32 len)
+{
+	u32 n = 0;
+	return name && len > 0 && s_sanitiseName(name, len, &n) ? 1 : 0;
 }
 
 s32 memEntryNameHasForbiddenBinPayload(const char *name)
@@ -268,10 +275,13 @@ struct s_Range {
 	u64 end;   // the data's end (or what the central directory proves of it)
 };
 
-/* Sorts the ranges; false when two share a start or overlap. */
+/* Sorts the ranges (most archives list them in file order already); false when two share a start or overlap. */
 static bool s_rangesDisjoint(std::vector<s_Range> &ranges)
 {
-	std::sort(ranges.begin(), ranges.end(), [](const s_Range &a, const s_Range &b) { return a.start < b.start; });
+	const auto byStart = [](const s_Range &a, const s_Range &b) { return a.start < b.start; };
+	if (!std::is_sorted(ranges.begin(), ranges.end(), byStart)) {
+		std::sort(ranges.begin(), ranges.end(), byStart);
+	}
 	for (size_t i = 1; i < ranges.size(); i++) {
 		if (ranges[i].start == ranges[i - 1].start || ranges[i - 1].end > ranges[i].start) {
 			return false;
@@ -280,12 +290,30 @@ static bool s_rangesDisjoint(std::vector<s_Range> &ranges)
 	return true;
 }
 
-/* The first local header after start, or limit when none lies before it (ranges sorted). */
-static u32 s_nextStart(const std::vector<s_Range> &sorted, u32 start, u32 limit)
+/*
+ * The first local header after start, or limit when none lies before it
+ * (ranges sorted). *hint is where the last call's answer stood: entries
+ * asked for in file order find theirs a step or two past it, the rest by a
+ * binary search.
+ */
+static u32 s_nextStart(const std::vector<s_Range> &sorted, u32 start, u32 limit, size_t *hint)
 {
-	auto it = std::upper_bound(sorted.begin(), sorted.end(), start,
-		[](u32 v, const s_Range &r) { return v < r.start; });
-	return (it != sorted.end() && it->start < limit) ? it->start : limit;
+	const auto after = [](u32 v, const s_Range &r) { return v < r.start; };
+	const size_t n = sorted.size();
+	size_t k = *hint;
+	if (k > 0 && k <= n && sorted[k - 1].start <= start) {
+		// Everything before k starts at or before start: the answer lies at k or beyond.
+		for (int step = 0; step < 4 && k < n && sorted[k].start <= start; step++) {
+			k++;
+		}
+		if (k < n && sorted[k].start <= start) {
+			k = (size_t)(std::upper_bound(sorted.begin() + (ptrdiff_t)k, sorted.end(), start, after) - sorted.begin());
+		}
+	} else {
+		k = (size_t)(std::upper_bound(sorted.begin(), sorted.end(), start, after) - sorted.begin());
+	}
+	*hint = k;
+	return (k < n && sorted[k].start < limit) ? sorted[k].start : limit;
 }
 
 // [SECTION] name index
@@ -570,7 +598,8 @@ mod_archive_t *modArchiveOpen(const char *path)
 		}
 		char *dst = arc->names_pool + arc->names_pool_used;
 		memcpy(dst, name, nlen);
-		if (!sanitiseEntryName(dst, nlen)) {
+		u32 dstLen = 0;
+		if (nlen == 0 || !s_sanitiseName(dst, nlen, &dstLen)) {
 			continue;
 		}
 		mod_archive_entry *e = &arc->entries[arc->entry_count++];
@@ -580,17 +609,18 @@ mod_archive_t *modArchiveOpen(const char *path)
 		e->crc32 = crc;
 		e->lfh_offset = lfh;
 		e->method = method;
-		arc->names_pool_used += (u32)strlen(dst) + 1;
+		arc->names_pool_used += dstLen + 1;
 	}
 	free(cd);
 	if (arc->entry_count == 0 || !s_rangesDisjoint(ranges)) {
 		return s_failOpen(arc, nullptr, MODARCHIVE_ERR_FORMAT);
 	}
 	// Data lies before the central directory when the header does.
+	size_t hint = 0;
 	for (s32 i = 0; i < arc->entry_count; i++) {
 		mod_archive_entry *e = &arc->entries[i];
 		u32 limit = e->lfh_offset < eocd.cdOffset ? eocd.cdOffset : arc->file_size;
-		e->data_limit = s_nextStart(ranges, e->lfh_offset, limit);
+		e->data_limit = s_nextStart(ranges, e->lfh_offset, limit, &hint);
 	}
 	arc->name_index = s_indexBuild(arc->entries, arc->entry_count);
 	arc->pos = -1; // the reads above went through s_readAt

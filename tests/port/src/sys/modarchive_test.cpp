@@ -409,6 +409,75 @@ TEST(ModArchiveReader, OverlapHiddenInALocalExtraFieldFailsExtraction)
 	EXPECT_EQ(extractMem(bytes, "b"), "<error -2>");
 }
 
+/* The archive with its central records in the given order (the builder's archives carry no comment). */
+std::string s_reorderCentral(const std::string &bytes, const std::vector<int> &order)
+{
+	const auto le = [&](size_t at, int n) {
+		u32 v = 0;
+		for (int i = n - 1; i >= 0; i--) {
+			v = v << 8 | (u8)bytes[at + (size_t)i];
+		}
+		return v;
+	};
+	const size_t eocd = bytes.size() - 22;
+	const size_t cd = le(eocd + 16, 4);
+	std::vector<std::string> records;
+	for (size_t at = cd; at < eocd;) {
+		const size_t len = 46 + le(at + 28, 2) + le(at + 30, 2) + le(at + 32, 2);
+		records.push_back(bytes.substr(at, len));
+		at += len;
+	}
+	std::string out = bytes.substr(0, cd);
+	for (int i : order) {
+		out += records[(size_t)i];
+	}
+	return out + bytes.substr(eocd);
+}
+
+// Each entry's data must end before the next local header in the file,
+// whatever order the central directory lists the entries in: far jumps
+// forward, backward steps and a reversed directory give every entry the
+// same limit as the file order does.
+TEST(ModArchiveReader, EntryLimitsDoNotDependOnTheDirectorysOrder)
+{
+	const std::string data(4000, 'q');
+	const u32 c = (u32)zipfix::deflateRaw(data).size();
+	Entry inner{ "b", data, 8 };
+	Entry first{ "a", data, 8 };
+	first.localExtra = std::string(c, '\0') + zipfix::localHeader(inner); // b's header inside a's extra field
+	inner.noLocal = true;
+	inner.lfhOverride = 31 + c;
+	Archive a;
+	a.entries.push_back(first);
+	a.entries.push_back(inner);
+	for (int i = 0; i < 10; i++) {
+		a.entries.push_back(Entry{ "e" + std::to_string(i), std::string(100 + i, (char)('a' + i)), (u16)(i % 2 ? 8 : 0) });
+	}
+	const std::string bytes = zipfix::build(a);
+	const struct {
+		const char *what;
+		std::vector<int> order;
+	} cases[] = {
+		{ "file order", { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 } },
+		{ "reversed", { 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0 } },
+		{ "far jumps both ways", { 0, 11, 1, 10, 2, 9, 3, 8, 4, 7, 5, 6 } },
+		{ "a jump forward, then the rest in order", { 0, 9, 10, 11, 1, 2, 3, 4, 5, 6, 7, 8 } },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		zipfix::writeFile("rd_cdorder.zip", s_reorderCentral(bytes, c.order));
+		mod_archive_t *arc = modArchiveOpen("rd_cdorder.zip");
+		ASSERT_NE(arc, nullptr) << modArchiveLastError();
+		EXPECT_EQ(modArchiveGetEntryCount(arc), 12);
+		EXPECT_EQ(extract(arc, "a"), "<error -2>"); // its data runs under b's header
+		EXPECT_EQ(extract(arc, "b"), data);
+		for (int i = 0; i < 10; i++) {
+			EXPECT_EQ(extract(arc, ("e" + std::to_string(i)).c_str()), std::string(100 + i, (char)('a' + i))) << i;
+		}
+		modArchiveClose(arc);
+	}
+}
+
 TEST(ModArchiveReader, IndexAnswersEveryNameWithItsFirstEntry)
 {
 	Archive a;
