@@ -58,6 +58,14 @@ void configResetForTests(void);
 
 #ifdef __cplusplus
 }
+
+#include <string>
+
+/* configSave in two steps, for a caller that writes the file on another
+ * thread: the text of every setting now, then that text written (synced)
+ * at a full path, 1 when saved (a failure is logged). */
+std::string configSaveText(void);
+s32 configSaveTextTo(const char *path, const std::string &text);
 #endif
 
 #endif

@@ -21,6 +21,8 @@
 #include <optional>
 #include <shared_mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "assetcatalog.h"
@@ -1338,7 +1340,24 @@ static void s_jsonString(std::string *out, const char *s)
 	out->push_back('"');
 }
 
-void modmgrSaveConfig(void)
+/*
+ * What a save of the selection writes, taken from the table and the
+ * settings at one moment, and how the writes went. Apply writes it on a
+ * thread of its own while it rebuilds the catalog (the settings' write waits
+ * for the disk, and the rebuild reads neither file).
+ */
+struct SelectionSave {
+	std::string text;     // mods-enabled.json
+	std::string list;     // the enabled ids as Mods.EnabledMods holds them
+	bool listHoldsAll;    // the setting gives back exactly this selection
+	std::string settings; // qv.ini
+	char settingsPath[4096]; // as configSave sizes it
+	char path[FS_PATH_MAX + 1];
+	bool settingsSaved;
+	bool saved;
+};
+
+static void s_selectionTake(SelectionSave *s)
 {
 	std::string text = "[\n";
 	s32 written = 0;
@@ -1358,7 +1377,7 @@ void modmgrSaveConfig(void)
 	text += "]\n";
 
 	std::string list;
-	bool listHoldsAll = true; // the setting gives back exactly this selection
+	bool listHoldsAll = true;
 	for (s32 i = 0; i < g_ModRegistryCount; i++) {
 		if (!g_ModRegistry[i].enabled) {
 			continue;
@@ -1376,22 +1395,45 @@ void modmgrSaveConfig(void)
 		list = next;
 	}
 	s_copy(g_ModEnabledList, sizeof(g_ModEnabledList), list.c_str());
+	s->text = std::move(text);
+	s->list = std::move(list);
+	s->listHoldsAll = listHoldsAll;
+	s->settings = configSaveText();
+	fsFullPath("$S/qv.ini", s->settingsPath, sizeof(s->settingsPath));
+	fsFullPath("$S/mods-enabled.json", s->path, sizeof(s->path));
+	s->settingsSaved = s->saved = false;
+}
+
+/* File writes only: safe on a thread of its own. */
+static void s_selectionWrite(SelectionSave *s)
+{
 	// The settings go first and wait for the disk. The list file then needs
 	// no wait of its own: a crash can leave it old (the selection before this
 	// save), new, or empty, and an empty or unreadable list falls back to
 	// Mods.EnabledMods, which already holds the new selection. Only when the
 	// settings holding the whole selection could not be saved does it wait.
-	const bool settingsSaved = configSave("$S/qv.ini") != 0;
-	const bool settingsHoldAll = settingsSaved && listHoldsAll;
-	char path[FS_PATH_MAX + 1];
-	fsFullPath("$S/mods-enabled.json", path, sizeof(path));
-	if (modmgrWriteFileIfChanged(path, text, !settingsHoldAll)) {
+	s->settingsSaved = configSaveTextTo(s->settingsPath, s->settings) != 0;
+	const bool settingsHoldAll = s->settingsSaved && s->listHoldsAll;
+	s->saved = modmgrWriteFileIfChanged(s->path, s->text, !settingsHoldAll) != 0;
+}
+
+static void s_selectionReport(const SelectionSave &s)
+{
+	if (s.saved) {
 		sysLogPrintf(LOG_NOTE, "modmgr: saved mods-enabled.json");
 	} else {
-		sysLogPrintf(LOG_WARNING, "modmgr: could not write %s", modmgrLogText(path).c_str());
+		sysLogPrintf(LOG_WARNING, "modmgr: could not write %s", modmgrLogText(s.path).c_str());
 	}
 	sysLogPrintf(LOG_NOTE, "modmgr: saved config " EM_DASH " enabled mods: %s",
-		list.empty() ? "(none)" : modmgrLogText(list.c_str()).c_str());
+		s.list.empty() ? "(none)" : modmgrLogText(s.list.c_str()).c_str());
+}
+
+void modmgrSaveConfig(void)
+{
+	SelectionSave s;
+	s_selectionTake(&s);
+	s_selectionWrite(&s);
+	s_selectionReport(s);
 }
 
 // [SECTION] catalog rebuild and apply
@@ -1456,8 +1498,16 @@ void modmgrApplyChanges(void)
 			m->pending_restart = 0;
 		}
 	}
+	// The component state stays a write before the rebuild, which reads it back.
 	modmgrSaveComponentState();
-	modmgrSaveConfig();
+	SelectionSave save;
+	s_selectionTake(&save);
+	std::thread writer;
+	try {
+		writer = std::thread([&save] { s_selectionWrite(&save); });
+	} catch (const std::system_error &) {
+		s_selectionWrite(&save);
+	}
 	for (s32 i = 0; i < n; i++) {
 		if (deferred[i]) {
 			s_setEnabled(&g_ModRegistry[i], running[i] ? 1 : 0);
@@ -1466,6 +1516,10 @@ void modmgrApplyChanges(void)
 	s_unloadAllMods(true);
 	modmgrRebuildCatalogFromCurrentSelection();
 	s_closeParked();
+	if (writer.joinable()) {
+		writer.join();
+	}
+	s_selectionReport(save);
 	for (s32 i = 0; i < n; i++) {
 		if (deferred[i]) {
 			s_setEnabled(&g_ModRegistry[i], wanted[i]);

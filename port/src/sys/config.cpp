@@ -380,7 +380,7 @@ static bool configSaveEntry(configentry *e, std::string &out)
 	return true;
 }
 
-s32 configSave(const char *fname)
+std::string configSaveText(void)
 {
 	std::string out;
 	for (s32 i = 0; i < s_NumSettings; i++) {
@@ -407,13 +407,23 @@ s32 configSave(const char *fname)
 		}
 		configSaveEntry(e, out);
 	}
+	return out;
+}
 
-	char path[4096];
-	fsFullPath(fname, path, sizeof(path));
-	if (platWriteFileAtomic(path, out.data(), out.size()) != 0) {
+s32 configSaveTextTo(const char *path, const std::string &text)
+{
+	if (platWriteFileAtomic(path, text.data(), text.size()) != 0) {
 		// A read-only file is the user's way to keep it as it is.
 		sysLogPrintf(LOG_WARNING, "CONFIG: could not write %s; settings not saved", path);
 		return 0;
 	}
 	return 1;
+}
+
+s32 configSave(const char *fname)
+{
+	const std::string text = configSaveText();
+	char path[4096];
+	fsFullPath(fname, path, sizeof(path));
+	return configSaveTextTo(path, text);
 }
