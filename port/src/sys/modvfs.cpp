@@ -248,17 +248,21 @@ void modVfsUnmount(const char *mod_id)
 
 void modVfsUnmountAll(void)
 {
-	for (;;) {
-		char id[MODVFS_MOD_ID_MAX + 1];
-		{
-			std::lock_guard<std::mutex> guard(s_Lock);
-			if (s_MountCount == 0) {
-				return;
-			}
-			snprintf(id, sizeof(id), "%s", s_Mounts[0].mod_id);
+	// All at once, in mount order: unmounting the first mount again and
+	// again would move every later mount (8 KiB each) every time.
+	std::lock_guard<std::mutex> guard(s_Lock);
+	const s32 count = s_MountCount;
+	for (s32 i = 0; i < count; i++) {
+		vfs_mount_t *m = &s_Mounts[i];
+		while (m->entry_count > 0) {
+			vfs_cache_entry_t *e = m->entries[0];
+			s_dropCacheEntry(e);
+			s_freeCacheEntry(e);
 		}
-		modVfsUnmount(id);
+		sysLogPrintf(LOG_NOTE, "modvfs: unmounted '%s' (%d mounts remain)", m->mod_id, count - 1 - i);
 	}
+	memset(s_Mounts, 0, sizeof(vfs_mount_t) * (size_t)count);
+	s_MountCount = 0;
 }
 
 void modVfsShutdown(void)

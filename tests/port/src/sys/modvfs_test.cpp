@@ -62,10 +62,18 @@ TEST(ModVfs, MountOrderDecidesAndUnmountKeepsTheRestInOrder)
 	EXPECT_EQ(resolve("shared.txt"), "from c");
 	modVfsUnmount("not.mounted");
 	EXPECT_EQ(stats().mounts_active, 1);
+	// Unmounting all drops every mount's cached entries, not only the first one's.
+	ASSERT_EQ(modVfsMount("mod.a", a), 1);
+	EXPECT_EQ(resolve("only_a.txt"), "a");
 	modVfsUnmountAll();
 	EXPECT_EQ(stats().mounts_active, 0);
 	EXPECT_EQ(stats().entries_resident, 0);
 	EXPECT_EQ(stats().bytes_resident, 0u);
+	EXPECT_EQ(resolve("shared.txt"), "<none>");
+	ASSERT_EQ(modVfsMount("mod.b", b), 1);
+	EXPECT_EQ(resolve("shared.txt", &id), "from b");
+	EXPECT_EQ(id, "mod.b");
+	modVfsUnmountAll();
 	modArchiveClose(a);
 	modArchiveClose(b);
 	modArchiveClose(c);
