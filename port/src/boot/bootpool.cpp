@@ -80,24 +80,33 @@ typedef struct boot_pool_t {
 	bool parked[BOOT_POOL_MAX_WORKERS];
 } boot_pool_t;
 
-/* Lives on the stack of the thread that called bootPoolForRangeBlocking. */
-/* Shared by a range's caller and the participants it queued; the last
- * holder frees it, so a participant that a worker takes only after the
+/* A range's state: the participants inside their loop in the low bits,
+ * RANGE_CLOSED once the caller finished its own loop (joins are refused from
+ * then on), and for the board the range's number in the upper half, so a
+ * worker joins each range once. One atomic word, so joining and leaving take
+ * no lock: with many workers a mutex there made them queue on one another. */
+#define RANGE_ACTIVE_MASK 0x7fffffffull
+#define RANGE_CLOSED 0x80000000ull
+
+/* A range shared by its caller and its participants. Off the board, the
+ * last holder frees it, so a participant that a worker takes only after the
  * range returned still finds it. */
 typedef struct boot_range_batch_t {
-	std::mutex mutex;
+	std::mutex mutex; /* only for the caller's sleep and the last leaver's wake-up */
 	std::condition_variable cv_done;
+	/* Closed until its caller opens it. Its own cache line: every participant
+	 * joins and leaves through it while workers watch it. */
+	alignas(64) std::atomic<u64> state{RANGE_CLOSED};
+	/* Set by the caller before it opens the range; participants read them
+	 * only between their join and their leave. */
+	boot_range_fn fn;
+	void *user_ctx;
+	s64 end_index;
+	s64 grain;
 	/* Handed out a chunk at a time, ascending; wide so overshoot cannot wrap.
 	 * On its own cache line: every participant increments it. */
 	alignas(64) std::atomic<s64> next_index;
 	alignas(64) char after_next_index;
-	s32 end_index;
-	s32 grain;
-	std::atomic<s32> active; /* participants inside their loop (joined and left under mutex) */
-	u32 gen;                 /* this range's number, so a worker joins it once */
-	bool closed; /* the caller finished its loop: late participants do nothing (under mutex) */
-	boot_range_fn fn;
-	void *user_ctx;
 } boot_range_batch_t;
 
 // Never destroyed: exit() may run while a worker that handed the end of the
@@ -111,25 +120,29 @@ static s32 s_CfgWorkerOverride = 0;
 static s32 s_CfgRegistered = 0;
 static s32 s_LastPhysicalCores = 0;
 static std::atomic<s32> s_TestFailThreads{0};
-static std::atomic<s32> s_StopRequested{0};
+/* Read before every item: on a cache line of its own, so the pool's other
+ * words being written do not take it from every participant. */
+alignas(64) static std::atomic<s32> s_StopRequested{0};
 static thread_local s32 t_IsWorker = 0;
 static thread_local s32 t_WorkerIndex = -1;
 
 static void s_rangeJob(void *arg);
 
-/* The board: the one open range that awake workers join without a queued
- * job (a queued job per participant costs the range's caller a wake-up and
- * the workers a fight over the queue's mutex). Readers of the pointer are
- * counted, so its owner knows when nobody can still be about to join. */
-static std::atomic<boot_range_batch_t *> s_Board{nullptr};
-static std::atomic<u32> s_BoardGen{0};
-static std::atomic<u32> s_NextRangeGen{0};
-static std::atomic<s32> s_BoardReaders{0};
+/* The board: the one range that awake workers join without a queued job
+ * (a queued job per participant costs the range's caller a wake-up and the
+ * workers a fight over the queue's mutex). One batch, never freed and used
+ * by one range after another: a participant touches its fields only between
+ * its join and its leave, and the next range takes the board only once
+ * every participant of the last one left. */
+static boot_range_batch_t &s_Board = *new boot_range_batch_t;
+alignas(64) static std::atomic<s32> s_BoardTaken{0};
+static u32 s_BoardGen = 0; /* the board's owner's alone (s_BoardTaken orders them) */
 static thread_local u32 t_LastGen = 0;
 
 static bool s_boardJoinable(void)
 {
-	return s_Board.load(std::memory_order_acquire) && s_BoardGen.load(std::memory_order_acquire) != t_LastGen;
+	const u64 state = s_Board.state.load(std::memory_order_relaxed);
+	return !(state & RANGE_CLOSED) && (u32)(state >> 32) != t_LastGen;
 }
 
 static void s_rangeLoop(boot_range_batch_t *b);
@@ -138,24 +151,23 @@ static void s_rangeLeave(boot_range_batch_t *b);
 /* Joins the board's range once and runs its share; 1 when it did. */
 static s32 s_boardJoin(void)
 {
-	s_BoardReaders.fetch_add(1);
-	boot_range_batch_t *b = s_Board.load();
-	bool joined = false;
-	if (b && b->gen != t_LastGen) {
-		t_LastGen = b->gen;
-		std::lock_guard<std::mutex> lock(b->mutex);
-		if (!b->closed) {
-			b->active.fetch_add(1, std::memory_order_relaxed);
-			joined = true;
+	u64 state = s_Board.state.load(std::memory_order_relaxed);
+	for (;;) {
+		const u32 gen = (u32)(state >> 32);
+		if ((state & RANGE_CLOSED) || gen == t_LastGen) {
+			return 0;
+		}
+		// Acquire: the caller opened the range with its fields set.
+		if (s_Board.state.compare_exchange_weak(state, state + 1, std::memory_order_acquire,
+				std::memory_order_relaxed)) {
+			t_LastGen = gen;
+			break;
 		}
 	}
-	s_BoardReaders.fetch_sub(1);
-	if (joined) {
-		// The owner waits for `active`, so the range outlives this share.
-		s_rangeLoop(b);
-		s_rangeLeave(b);
-	}
-	return joined ? 1 : 0;
+	// The owner waits for this participant to leave, so the range stays.
+	s_rangeLoop(&s_Board);
+	s_rangeLeave(&s_Board);
+	return 1;
 }
 
 // [SECTION] worker count
@@ -498,13 +510,10 @@ static void s_rangeJob(void *arg)
 {
 	std::shared_ptr<boot_range_batch_t> *held = (std::shared_ptr<boot_range_batch_t> *)arg;
 	boot_range_batch_t *b = held->get();
-	bool join;
-	{
-		std::lock_guard<std::mutex> lock(b->mutex);
-		join = !b->closed;
-		if (join) {
-			b->active.fetch_add(1, std::memory_order_relaxed);
-		}
+	u64 state = b->state.load(std::memory_order_relaxed);
+	bool join = false;
+	while (!(state & RANGE_CLOSED) && !join) {
+		join = b->state.compare_exchange_weak(state, state + 1, std::memory_order_acquire, std::memory_order_relaxed);
 	}
 	if (join) {
 		s_rangeLoop(b);
@@ -513,14 +522,22 @@ static void s_rangeJob(void *arg)
 	delete held;
 }
 
-/* Counts a participant out; under the mutex, so the owner, who takes it
- * before returning, knows the participant no longer touches the range. */
+/* Counts a participant out; release, so the owner that sees none left
+ * sees every item they ran. Only the last one out of a closed range wakes
+ * the owner, under the mutex so the wake-up cannot fall between the owner's
+ * check and its sleep. */
 static void s_rangeLeave(boot_range_batch_t *b)
 {
-	std::lock_guard<std::mutex> lock(b->mutex);
-	if (b->active.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+	const u64 prev = b->state.fetch_sub(1, std::memory_order_acq_rel);
+	if ((prev & RANGE_CLOSED) && (prev & RANGE_ACTIVE_MASK) == 1) {
+		std::lock_guard<std::mutex> lock(b->mutex);
 		b->cv_done.notify_all();
 	}
+}
+
+static bool s_rangeDone(boot_range_batch_t *b)
+{
+	return (b->state.load(std::memory_order_acquire) & RANGE_ACTIVE_MASK) == 0;
 }
 
 /*
@@ -542,29 +559,35 @@ void bootPoolForRangeBlocking(s32 begin, s32 end, boot_range_fn fn, void *ctx)
 		participants = (s32)span;
 	}
 
-	std::shared_ptr<boot_range_batch_t> batch = std::make_shared<boot_range_batch_t>();
-	batch->next_index.store(begin);
-	batch->end_index = end;
-	batch->grain = bootPoolRangeGrain(span, participants);
-	batch->active.store(0);
-	batch->closed = false;
-	batch->fn = fn;
-	batch->user_ctx = ctx;
-	batch->gen = s_NextRangeGen.fetch_add(1) + 1;
-
 	// The board when it is free (workers that are awake join at once,
 	// sleeping ones get one wake-up); else, for a range nested in another
-	// range's items, one queued job per participant.
-	boot_range_batch_t *none = nullptr;
+	// range's items, a batch of its own and one queued job per participant.
+	s32 boardFree = 0;
 	const bool onBoard = participants > 1 && s_Pool.initialized.load()
-		&& s_Board.compare_exchange_strong(none, batch.get());
+		&& s_BoardTaken.compare_exchange_strong(boardFree, 1, std::memory_order_acquire);
+	std::shared_ptr<boot_range_batch_t> batch;
+	if (!onBoard) {
+		batch = std::make_shared<boot_range_batch_t>();
+	}
+	boot_range_batch_t *b = onBoard ? &s_Board : batch.get();
+	b->next_index.store(begin, std::memory_order_relaxed);
+	b->end_index = end;
+	b->grain = bootPoolRangeGrain(span, participants);
+	b->fn = fn;
+	b->user_ctx = ctx;
+
 	if (onBoard) {
-		s_BoardGen.store(batch->gen, std::memory_order_release);
+		if (++s_BoardGen == 0) {
+			s_BoardGen = 1; // 0 is every thread's "joined none yet"
+		}
+		// Release: a worker whose join sees the range open sees its fields.
+		s_Board.state.store((u64)s_BoardGen << 32, std::memory_order_release);
 		std::lock_guard<std::mutex> lock(s_Pool.mutex);
 		if (s_Pool.sleeping > 0) {
 			s_Pool.cv_work.notify_all();
 		}
 	} else {
+		b->state.store(0, std::memory_order_relaxed); // the queue's mutex publishes it
 		void *held[BOOT_POOL_MAX_WORKERS];
 		const s32 others = participants - 1 < BOOT_POOL_MAX_WORKERS ? participants - 1 : BOOT_POOL_MAX_WORKERS;
 		for (s32 i = 0; i < others; i++) {
@@ -576,36 +599,30 @@ void bootPoolForRangeBlocking(s32 begin, s32 end, boot_range_fn fn, void *ctx)
 			delete (std::shared_ptr<boot_range_batch_t> *)held[i]; /* not queued: the caller's loop covers their share */
 		}
 	}
-	s_rangeLoop(batch.get());
+	s_rangeLoop(b);
 
-	if (onBoard) {
-		// Off the board, then wait out anyone who read the pointer: each
-		// has joined (and is counted in `active`) or given up.
-		s_Board.store(nullptr);
-		while (s_BoardReaders.load() != 0) {
-			platCpuRelax();
-		}
-	}
-	std::unique_lock<std::mutex> lock(batch->mutex);
-	batch->closed = true;
-	lock.unlock();
+	b->state.fetch_or(RANGE_CLOSED, std::memory_order_acq_rel);
 	// Joined participants are busy with their last chunk: a short spin
 	// usually sees them out without a sleep and a wake-up.
-	for (s32 spin = 0; spin < BOOT_POOL_SPIN && batch->active.load(std::memory_order_acquire) != 0; spin++) {
+	for (s32 spin = 0; spin < BOOT_POOL_SPIN && !s_rangeDone(b); spin++) {
 		platCpuRelax();
 	}
-	lock.lock();
-	// A participant that stopped for good (it asked the main thread to end
-	// the process) never counts out: then the main thread ends the process
-	// itself, and a worker stops as well.
-	while (!batch->cv_done.wait_for(lock, std::chrono::milliseconds(50),
-			[&] { return batch->active.load(std::memory_order_acquire) == 0; })) {
-		if (sysEndProcessPending()) {
-			lock.unlock();
-			if (sysIsMainThread()) {
-				sysEndProcessPoll();
+	if (!s_rangeDone(b)) {
+		std::unique_lock<std::mutex> lock(b->mutex);
+		// A participant that stopped for good (it asked the main thread to end
+		// the process) never counts out: then the main thread ends the process
+		// itself, and a worker stops as well.
+		while (!b->cv_done.wait_for(lock, std::chrono::milliseconds(50), [b] { return s_rangeDone(b); })) {
+			if (sysEndProcessPending()) {
+				lock.unlock();
+				if (sysIsMainThread()) {
+					sysEndProcessPoll();
+				}
+				sysEndProcess(1, nullptr, nullptr);
 			}
-			sysEndProcess(1, nullptr, nullptr);
 		}
+	}
+	if (onBoard) {
+		s_BoardTaken.store(0, std::memory_order_release); // every participant left: the next range may reuse it
 	}
 }

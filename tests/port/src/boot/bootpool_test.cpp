@@ -163,6 +163,31 @@ TEST(BootPool, RangeCallsEveryIndexExactlyOnce)
 	}
 }
 
+TEST(BootPool, BackToBackRangesFromTwoThreadsCallEveryIndexOnce)
+{
+	// The board's batch is used by one range after another and the other
+	// thread's ranges go through the queue meanwhile: a participant of an
+	// earlier range must never run an index of a later one.
+	Pool pool(16);
+	std::atomic<s32> wrong{0};
+	auto rounds = [&wrong] {
+		for (s32 round = 0; round < 200; round++) {
+			const s32 span = 1 + (round * 37) % 700;
+			Counts counts((size_t)span);
+			bootPoolForRangeBlocking(0, span, Counts::bump, &counts);
+			if (!counts.eachOnce(0, span)) {
+				wrong++;
+			}
+		}
+	};
+	finishesInTime([&] {
+		std::thread other(rounds);
+		rounds();
+		other.join();
+	});
+	EXPECT_EQ(0, wrong.load());
+}
+
 TEST(BootPool, NullFunctionOrEmptyRangeCallsNothing)
 {
 	Pool pool(2);
