@@ -21,8 +21,8 @@
  * order or on timing, and registration overlaps the loading instead of
  * waiting for it. Registration is the walk's serial part, so what needs
  * no catalog state is done while loading: each manifest's keys are
- * indexed once, and a kind may look files up in a prepare step; and one
- * participant keeps the catalog's room (pool chunks, mapped pages) ahead
+ * indexed once, and a kind may look files up in a prepare step; and a few
+ * participants keep the catalog's room (pool chunks, mapped pages) ahead
  * of registration. The pools are reset before the kinds and finalised
  * after them.
  */
@@ -37,7 +37,6 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "asset_archive_policy.h"
@@ -92,11 +91,22 @@ struct KeyIndex {
 	std::vector<Key> keys;
 };
 
-// The library's byte hash takes eight bytes at a time: registration hashes
-// every key it asks for.
+// Registration hashes every key it asks for, most of them absent from the
+// manifest: the key's first and last eight bytes and its length, mixed by
+// one multiplication, cost a fraction of a full byte hash, and a hit still
+// compares the whole name.
 u32 keyHash(const char *s, size_t n)
 {
-	return (u32)std::hash<std::string_view>{}(std::string_view(s, n));
+	u64 first = 0;
+	u64 last = 0;
+	if (n >= 8) {
+		memcpy(&first, s, 8);
+		memcpy(&last, s + n - 8, 8);
+	} else {
+		memcpy(&first, s, n);
+	}
+	const u64 mixed = (first ^ (last * 0xC2B2AE3D27D4EB4Full) ^ (u64)n) * 0x9E3779B97F4A7C15ull;
+	return (u32)(mixed >> 32);
 }
 
 void buildKeyIndex(KeyIndex &ix, const char *text, u32 length)
@@ -151,17 +161,19 @@ const char *envelopeValueStart(const char *text, u32 length, const char *key)
 	}
 	const size_t klen = strlen(key);
 	const KeyIndex *ix = t_KeyIndex;
-	if (ix && ix->text == text && ix->length == length && klen > 0 && !memchr(key, '"', klen)) {
+	if (ix && ix->text == text && ix->length == length && klen > 0) {
 		const u32 h = keyHash(key, klen);
-		if (!(ix->present & ((u64)1 << (h & 63)))) {
-			return nullptr;
-		}
-		for (const KeyIndex::Key &k : ix->keys) {
-			if (k.hash == h && k.nameLength == klen && !memcmp(text + k.nameOffset, key, klen)) {
-				return text + k.valueOffset;
+		if (ix->present & ((u64)1 << (h & 63))) {
+			for (const KeyIndex::Key &k : ix->keys) {
+				if (k.hash == h && k.nameLength == klen && !memcmp(text + k.nameOffset, key, klen)) {
+					return text + k.valueOffset; // an indexed name holds no quote
+				}
 			}
 		}
-		return nullptr;
+		// Only a key with a quote in it can be in the text and not indexed.
+		if (!memchr(key, '"', klen)) {
+			return nullptr;
+		}
 	}
 	const char *end = text + length;
 	for (const char *p = text; p + klen + 2 <= end; p++) {
@@ -277,9 +289,18 @@ s32 loaderWalkerArchiveMemberPath(const char *archivePath, const char *member, c
 			|| (((member[0] | 0x20) >= 'a' && (member[0] | 0x20) <= 'z') && member[1] == ':')) {
 		return 0;
 	}
-	// Names from manifests are outside input: nothing may climb out of the archive.
-	if (!fsOutsideNameCheck(member, FSNAME_NESTED, nullptr)) {
-		return 0;
+	// Names from manifests are outside input: nothing may climb out of the
+	// archive. Nearly every archive of a kind names the same member, so the
+	// last name that passed is not checked again.
+	thread_local char t_LastSafeMember[64];
+	if (strcmp(t_LastSafeMember, member) != 0) {
+		if (!fsOutsideNameCheck(member, FSNAME_NESTED, nullptr)) {
+			return 0;
+		}
+		const size_t len = strlen(member);
+		if (len < sizeof(t_LastSafeMember)) {
+			memcpy(t_LastSafeMember, member, len + 1); // whole names only: a cut one could differ
+		}
 	}
 	// "archive::member", cut to fit like the formatted join it replaces
 	// (registration builds many of these; a plain copy is far cheaper).
@@ -343,9 +364,9 @@ struct ScanCtx {
 	std::atomic<s32> nextLoad{0}; // the first item no loading thread has looked at
 	std::atomic<s32> registering{0}; // 0 before registration, 1 while it runs, 2 once it ran
 	std::atomic<s32> registeredItems{0}; // items registration is done with
-	s32 releasedItems = 0; // the room maker freed the manifests of the items before it
-	bool roomMaker = false; // one loading thread makes registration's room (makeRoom)
-	std::atomic<bool> roomTaken{false};
+	s32 releasedItems = 0; // the first room maker freed the manifests of the items before it
+	s32 roomMakers = 0; // loading threads that make registration's room (makeRoom)
+	std::atomic<s32> roomTaken{0};
 	bool registered = false; // registerInOrder ran
 };
 
@@ -512,7 +533,7 @@ void registerInOrder(ScanCtx *ctx)
 					r.register_failures++;
 				}
 			}
-			if (!ctx->roomMaker) {
+			if (ctx->roomMakers == 0) {
 				releaseItem(it);
 			}
 			// Done with the item: the room maker may free it from now on.
@@ -528,20 +549,23 @@ void registerInOrder(ScanCtx *ctx)
 	ctx->registering.store(2, std::memory_order_release);
 }
 
-// One thread keeps the catalog's room ahead of registration, the walk's
+// A few threads keep the catalog's room ahead of registration, the walk's
 // serial part: the entry pool's next chunk allocated before registration
 // needs it, and the pages of the entries it is about to fill mapped ahead.
 // A fresh page costs a fault on its first write, and registration writes
-// thousands of new entries in a row. It stays no further ahead than the
-// items left could need; once that far ahead it loads the next item nobody
-// has taken, so the walk loses no loading thread to it.
-void makeRoom(ScanCtx *ctx)
+// thousands of new entries in a row, each on pages of its own; one thread
+// faults pages in more slowly than registration fills them, so several
+// share the mapping (each takes its own run of entries). They stay no
+// further ahead than the items left could need; once that far ahead they
+// load the next item nobody has taken, so the walk loses no loading thread
+// to them.
+void makeRoom(ScanCtx *ctx, bool first)
 {
 	while (ctx->registering.load(std::memory_order_acquire) != 2 && !bootPoolStopRequested()) {
-		// Registration leaves its items' manifests for this thread to free:
-		// they come from the loading threads' heaps, and freeing there costs.
 		const s32 done = ctx->registeredItems.load(std::memory_order_acquire);
-		for (; ctx->releasedItems < done; ctx->releasedItems++) {
+		// Registration leaves its items' manifests for the first room maker to
+		// free: they come from the loading threads' heaps, and freeing there costs.
+		for (; first && ctx->releasedItems < done; ctx->releasedItems++) {
 			releaseItem(ctx->items[(size_t)ctx->releasedItems]);
 		}
 		const s32 left = ctx->count - done;
@@ -573,9 +597,12 @@ void scanStep(s32 index, void *p)
 		registerInOrder(ctx);
 		return;
 	}
-	if (ctx->roomMaker && !ctx->roomTaken.exchange(true)) {
-		makeRoom(ctx);
-		return;
+	if (ctx->roomMakers > 0 && ctx->roomTaken.load(std::memory_order_relaxed) < ctx->roomMakers) {
+		const s32 maker = ctx->roomTaken.fetch_add(1, std::memory_order_relaxed);
+		if (maker < ctx->roomMakers) {
+			makeRoom(ctx, maker == 0);
+			return;
+		}
 	}
 	for (;;) {
 		const s32 k = ctx->nextLoad.fetch_add(1, std::memory_order_relaxed);
@@ -694,7 +721,9 @@ void loaderWalkerRunSteps(const char *tierDir, loader_walker_step_t *steps, s32 
 		range.count = (s32)paths.size() - range.first;
 	}
 	ctx.count = (s32)paths.size();
-	ctx.roomMaker = ctx.count >= 32 && bootPoolGetWorkerCount() >= 4;
+	// One room maker for every four workers: enough to fault registration's
+	// pages in ahead of it, few enough to leave most threads loading.
+	ctx.roomMakers = ctx.count >= 32 ? bootPoolGetWorkerCount() / 4 : 0;
 	ctx.items.reset(new WalkItem[paths.size()]);
 	for (size_t i = 0; i < paths.size(); i++) {
 		ctx.items[i].path = std::move(paths[i]);

@@ -125,6 +125,11 @@ TEST(LoaderWalkerEnvelope, ScannersFindTheFirstOccurrence)
 
 TEST(LoaderWalkerEnvelope, MemberPaths)
 {
+	// A name too long to be remembered as checked, then its cut form, which
+	// ends in a ".." segment: the cut one must be checked on its own.
+	const std::string longSafe = std::string(60, 'd') + "/..b";
+	const std::string cutUnsafe = longSafe.substr(0, 63);
+	const std::string longOut = ("d/a.qvmesh::" + longSafe).substr(0, 63);
 	struct Case {
 		const char *member;
 		s32 ok;
@@ -141,6 +146,12 @@ TEST(LoaderWalkerEnvelope, MemberPaths)
 		{"//", 0, ""},
 		{"../up.json", 0, ""},
 		{"a/../../b", 0, ""},
+		// Names that passed before are still told from refused ones.
+		{"sub/x.json", 1, "d/a.qvmesh::sub/x.json"},
+		{"sub/../..", 0, ""},
+		{"sub/x.json", 1, "d/a.qvmesh::sub/x.json"},
+		{longSafe.c_str(), 1, longOut.c_str()},
+		{cutUnsafe.c_str(), 0, ""},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.member ? c.member : "(null)");
