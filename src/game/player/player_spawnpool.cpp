@@ -25,6 +25,7 @@
  */
 #include <errno.h>
 #include <math.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -67,6 +68,46 @@ s32 s_SpawnReservedFrame = -1;
 u32 s_SpawnRngState = 0xdeadbeef;
 spawn_smoke_record s_SmokeLog[SPAWNPOOL_SMOKE_MAX];
 s32 s_SmokeCount;
+
+/* The build's note lines, logged together before the next candidate is looked at (whose queries may log lines of
+ * their own) or a warning, and when the build ends: one clock reading, one lock and one write for the lines in
+ * between, where each line took its own. The lines are those each sysLogPrintf(LOG_NOTE, ...) would have logged, in
+ * the same order. */
+struct NoteBatch {
+	char text[4096];
+	size_t len = 0;
+
+	void add(const char *fmt, ...) __attribute__((format(printf, 2, 3)))
+	{
+		char msg[2048];
+		va_list ap;
+		va_start(ap, fmt);
+		vsnprintf(msg, sizeof(msg), fmt, ap);
+		va_end(ap);
+		const size_t n = strlen(msg);
+		if (memchr(msg, '\n', n)) {
+			// A line feed would split the message in two lines of the batch.
+			flush();
+			sysLogPrintf(LOG_NOTE, "%s", msg);
+			return;
+		}
+		if (len + n + 2 > sizeof(text)) {
+			flush();
+		}
+		memcpy(text + len, msg, n);
+		len += n;
+		text[len++] = '\n';
+		text[len] = '\0';
+	}
+
+	void flush()
+	{
+		if (len) {
+			sysLogLines(LOG_NOTE, text);
+			len = 0;
+		}
+	}
+};
 
 // [SECTION] geometry helpers
 
@@ -286,12 +327,14 @@ void spawnPoolBuild(spawn_pool_t *pool, const char *stage_id, u32 match_seed, s3
 	s32 valid = 0;
 	spawnPoolComputeAABB(&bmin, &bmax, &valid);
 	const f32 spacing = spawnPoolComputeMinSpacing(&bmin, &bmax, needed);
-	sysLogPrintf(LOG_NOTE, "SPAWNPOOL: build start -- stage=%s seed=0x%08x needed=%d aabb_valid=%d min_spacing=%.0f",
+	NoteBatch notes;
+	notes.add("SPAWNPOOL: build start -- stage=%s seed=0x%08x needed=%d aabb_valid=%d min_spacing=%.0f",
 			stage_id ? stage_id : "(null)", match_seed, needed, valid, spacing);
 
 	// L1: the declared spawn pads.
 	s32 accepted = 0;
 	for (s32 i = 0; i < g_NumSpawnPoints && i < MAX_SPAWNPOINTS && pool->count < needed; i++) {
+		notes.flush();
 		pad p = {};
 		padUnpack(g_SpawnPoints[i], PADFIELD_POS | PADFIELD_ROOM, &p);
 		coord pos = p.pos;
@@ -300,24 +343,26 @@ void spawnPoolBuild(spawn_pool_t *pool, const char *stage_id, u32 match_seed, s3
 		if (budget >= BUDGET_MIN) {
 			accepted += s_poolAdd(pool, pos, room, g_SpawnPoints[i], 1, budget);
 		} else {
+			notes.flush();
 			sysLogPrintf(LOG_WARNING,
 					"SPAWNPOOL: L1 declared pad %d failed validation (budget=%.0f, room=%d) -- falling through to L2",
 					g_SpawnPoints[i], budget, room);
 		}
 	}
-	sysLogPrintf(LOG_NOTE, "SPAWNPOOL: L1 declared: %d/%d accepted from %d pads", accepted, needed, g_NumSpawnPoints);
+	notes.add("SPAWNPOOL: L1 declared: %d/%d accepted from %d pads", accepted, needed, g_NumSpawnPoints);
 
 	// L2: random waypoints.
 	if (pool->count < needed) {
 		const s32 count = s_waypointCount();
 		if (count < 0) {
-			sysLogPrintf(LOG_NOTE, "SPAWNPOOL: L2 skipped -- no waypoints");
+			notes.add("SPAWNPOOL: L2 skipped -- no waypoints");
 		} else if (count == 0) {
-			sysLogPrintf(LOG_NOTE, "SPAWNPOOL: L2 skipped -- 0 waypoints");
+			notes.add("SPAWNPOOL: L2 skipped -- 0 waypoints");
 		} else {
 			s32 attempts = 0;
 			accepted = 0;
 			for (; attempts < 4 * count && pool->count < needed; attempts++) {
+				notes.flush();
 				const s32 padnum = g_StageSetup.waypoints[spawnRngNext() % (u32)count].padnum;
 				pad p = {};
 				padUnpack(padnum, PADFIELD_POS | PADFIELD_ROOM, &p);
@@ -331,7 +376,7 @@ void spawnPoolBuild(spawn_pool_t *pool, const char *stage_id, u32 match_seed, s3
 					accepted += s_poolAdd(pool, pos, room, (s16)padnum, 2, budget);
 				}
 			}
-			sysLogPrintf(LOG_NOTE, "SPAWNPOOL: L2 waypoints: %d accepted from %d attempts (%d waypoints available)",
+			notes.add("SPAWNPOOL: L2 waypoints: %d accepted from %d attempts (%d waypoints available)",
 					accepted, attempts, count);
 		}
 	}
@@ -340,7 +385,7 @@ void spawnPoolBuild(spawn_pool_t *pool, const char *stage_id, u32 match_seed, s3
 	if (pool->count < needed) {
 		const f32 width = bmax.x - bmin.x, depth = bmax.z - bmin.z;
 		if (width < 1 || depth < 1) {
-			sysLogPrintf(LOG_NOTE, "SPAWNPOOL: L3 skipped -- degenerate AABB");
+			notes.add("SPAWNPOOL: L3 skipped -- degenerate AABB");
 		} else {
 			const f32 div = fmaxf(2.0f, sqrtf(4.0f * needed));
 			f32 step = fmaxf(width, depth) / div;
@@ -356,6 +401,7 @@ void spawnPoolBuild(spawn_pool_t *pool, const char *stage_id, u32 match_seed, s3
 			accepted = 0;
 			for (s32 r = 0; r < rows && pool->count < needed; r++) {
 				for (s32 c = 0; c < cols && pool->count < needed; c++) {
+					notes.flush();
 					coord pos = {{{bmin.x + (c + 0.5f) * step, bmax.y, bmin.z + (r + 0.5f) * step}}};
 					RoomNum room = s_roomAt(&pos);
 					if (room < 0) {
@@ -376,7 +422,7 @@ void spawnPoolBuild(spawn_pool_t *pool, const char *stage_id, u32 match_seed, s3
 					}
 				}
 			}
-			sysLogPrintf(LOG_NOTE, "SPAWNPOOL: L3 grid: %d accepted from %dx%d grid (step=%.0f)", accepted, cols, rows,
+			notes.add("SPAWNPOOL: L3 grid: %d accepted from %dx%d grid (step=%.0f)", accepted, cols, rows,
 					step);
 		}
 	}
@@ -401,6 +447,7 @@ void spawnPoolBuild(spawn_pool_t *pool, const char *stage_id, u32 match_seed, s3
 		for (s32 dil = 0; dil < 8 && !done; dil++) {
 			bool allgood = true;
 			for (s32 i = 0; i < slots; i++) {
+				notes.flush();
 				const f32 a = i * TWO_PI / slots;
 				cand c;
 				c.pos = {{{centre.x + radius * cosf(a), centre.y, centre.z + radius * sinf(a)}}};
@@ -440,7 +487,7 @@ void spawnPoolBuild(spawn_pool_t *pool, const char *stage_id, u32 match_seed, s3
 						accepted += s_poolAdd(pool, pass[i].pos, pass[i].room, -1, 4, pass[i].budget);
 					}
 				}
-				sysLogPrintf(LOG_NOTE, "SPAWNPOOL: L4 radial: %d accepted at radius=%.0f (dilation %d)", accepted, radius,
+				notes.add("SPAWNPOOL: L4 radial: %d accepted at radius=%.0f (dilation %d)", accepted, radius,
 						dil);
 				done = true;
 			} else {
@@ -464,18 +511,20 @@ void spawnPoolBuild(spawn_pool_t *pool, const char *stage_id, u32 match_seed, s3
 					accepted += s_poolAdd(pool, kept[i].pos, kept[i].room, -1, 4, kept[i].budget);
 				}
 			}
+			notes.flush();
 			sysLogPrintf(LOG_WARNING, "SPAWNPOOL: L4 last-resort: %d accepted from %d best candidates across %d dilations",
 					accepted, numkept, 8);
 		}
 	}
 
-	sysLogPrintf(LOG_NOTE, "SPAWNPOOL: build complete -- %d points (needed %d), max_layer=%d", pool->count, needed,
+	notes.add("SPAWNPOOL: build complete -- %d points (needed %d), max_layer=%d", pool->count, needed,
 			pool->max_layer_used);
 	for (s32 i = 0; i < pool->count && i < 8; i++) {
 		const spawn_point_t &p = pool->points[i];
-		sysLogPrintf(LOG_NOTE, "SPAWNPOOL:   [%d] L%d pad=%d pos=(%.0f,%.0f,%.0f) room=%d budget=%.0f", i, p.layer,
+		notes.add("SPAWNPOOL:   [%d] L%d pad=%d pos=(%.0f,%.0f,%.0f) room=%d budget=%.0f", i, p.layer,
 				p.source_pad, p.pos.x, p.pos.y, p.pos.z, p.room, p.budget_score);
 	}
+	notes.flush();
 }
 
 void spawnPoolBuildGlobal(const char *stage_id, u32 match_seed, s32 needed)
