@@ -619,6 +619,30 @@ static inline void bgPortalVerticesBbox(const portalvertices *pv, coord *bbmin, 
 	}
 }
 
+/* bgIsBboxOverlapping on the box of the portal's vertices (as bgPortalVerticesBbox makes it), an axis at a time and
+ * the upright one last: most portals of a room miss the box on a level axis, and the other axes of those are not gone
+ * through. */
+static inline bool bgPortalOverlapsBbox(const portalvertices *pv, const coord *bbmin, const coord *bbmax)
+{
+	static const s32 axes[3] = {0, 2, 1};
+
+	for (const s32 a : axes) {
+		f32 lo = BG_FMAX, hi = -BG_FMAX;
+
+		for (s32 i = 0; pv && i < pv->count; i++) {
+			const f32 v = pv->vertices[i].f[a];
+			lo = v < lo ? v : lo;
+			hi = v > hi ? v : hi;
+		}
+
+		if (bbmin->f[a] > hi || lo > bbmax->f[a]) {
+			return false;
+		}
+	}
+
+	return true;
+}
+
 void bgCalculatePortalBbox(s32 portalnum, coord *bbmin, coord *bbmax)
 {
 	bgPortalVerticesBbox(bgGetPortalVertices(portalnum), bbmin, bbmax);
@@ -1019,10 +1043,7 @@ void bgFindEnteredRooms(const coord *bbmin, const coord *bbmax, RoomNum *rooms, 
 				continue;
 			}
 
-			coord pmin, pmax;
-			bgPortalVerticesBbox((const portalvertices *)((u8 *)g_BgPortals + bp->verticesoffset), &pmin, &pmax);
-
-			if (!bgIsBboxOverlapping(&pmin, &pmax, bbmin, bbmax)) {
+			if (!bgPortalOverlapsBbox((const portalvertices *)((u8 *)g_BgPortals + bp->verticesoffset), bbmin, bbmax)) {
 				continue;
 			}
 
