@@ -36,6 +36,10 @@
  */
 #include <string.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "lib/anim.h"
 #include "lib/dma.h"
 #include "lib/memp.h"
@@ -375,6 +379,30 @@ void animLoadHeader(s16 animnum)
 	g_NextAnimHeaderIndex = (c + 1) % ANIM_NUM_HEADERSLOTS;
 }
 
+/* The first frame slot holding framenum of animnum, -1 for none. The slots are compared all at once, with no branch
+ * on each: where the search stops changes from call to call, and a loop that stops there mispredicts its exit. */
+static s32 s_findFrameSlot(s16 animnum, s16 framenum)
+{
+	static_assert(ANIM_NUM_FRAMESLOTS % 8 == 0 && ANIM_NUM_FRAMESLOTS <= 32, "eight slots at a time, two bits a slot");
+#if defined(__SSE2__)
+	const __m128i anim = _mm_set1_epi16(animnum), frame = _mm_set1_epi16(framenum);
+	u64 hits = 0; // two bits a slot
+	for (s32 i = 0; i < ANIM_NUM_FRAMESLOTS; i += 8) {
+		const __m128i a = _mm_loadu_si128((const __m128i *)(g_AnimFrameAnimNums + i));
+		const __m128i f = _mm_loadu_si128((const __m128i *)(g_AnimFrameFrameNums + i));
+		const __m128i both = _mm_and_si128(_mm_cmpeq_epi16(a, anim), _mm_cmpeq_epi16(f, frame));
+		hits |= (u64)(u32)_mm_movemask_epi8(both) << (2 * i);
+	}
+	return hits ? __builtin_ctzll(hits) / 2 : -1;
+#else
+	u64 hits = 0;
+	for (s32 i = 0; i < ANIM_NUM_FRAMESLOTS; i++) {
+		hits |= (u64)(g_AnimFrameAnimNums[i] == animnum && g_AnimFrameFrameNums[i] == framenum) << i;
+	}
+	return hits ? __builtin_ctzll(hits) : -1;
+#endif
+}
+
 u8 animLoadFrame(s16 animnum, s32 framenum)
 {
 	if (!animIsValidNum(animnum)) {
@@ -382,8 +410,9 @@ u8 animLoadFrame(s16 animnum, s32 framenum)
 		animnum = -1; // holds no cached frame: readers of the slot find nothing
 	}
 
-	for (s32 i = 0; i < ANIM_NUM_FRAMESLOTS; i++) {
-		if (animnum >= 0 && g_AnimFrameAnimNums[i] == animnum && g_AnimFrameFrameNums[i] == (s16)framenum) {
+	if (animnum >= 0) {
+		const s32 i = s_findFrameSlot(animnum, (s16)framenum);
+		if (i >= 0) {
 			g_AnimFrameBirths[i] = 1;
 			return (u8)i;
 		}
