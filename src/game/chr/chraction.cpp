@@ -385,8 +385,9 @@ void chraTickBg(void)
 		g_Vars.autocutplaying = 1;
 	}
 
-	crashBreadcrumbPush("CHRTICKBG frame=%d bg=%d slots=%d alive_on_screen=prev", g_Vars.lvframe60, g_NumBgChrs,
-			g_NumChrSlots);
+	// Every frame: the values are kept and formatted only when the ring is read.
+	crashBreadcrumbPushValues("CHRTICKBG frame=%d bg=%d slots=%d alive_on_screen=prev", g_Vars.lvframe60, g_NumBgChrs,
+			g_NumChrSlots, 0, 0);
 
 	for (s32 i = 0; g_BgChrs && i < g_NumBgChrs; i++) {
 		if (!g_Vars.autocutplaying || (g_BgChrs[i].hidden2 & CHRH2_CUTSCENETICK)) {
