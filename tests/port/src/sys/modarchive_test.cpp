@@ -384,12 +384,9 @@ TEST(ModArchiveReader, RecordsSharingOrOverlappingDataAreRefused)
 	}
 }
 
-// The central directory only proves a record's header and compressed size;
-// a local extra field can still slide one entry's data under the next
-// header. Extraction, which reads the header, refuses that entry.
-TEST(ModArchiveReader, OverlapHiddenInALocalExtraFieldFailsExtraction)
+/* Entries "a" and "b" of `data` each, b's local header hidden inside a's local extra field. */
+Archive s_hiddenOverlap(const std::string &data)
 {
-	const std::string data(4000, 'q');
 	const u32 c = (u32)zipfix::deflateRaw(data).size();
 	Entry inner{ "b", data, 8 };
 	Entry first{ "a", data, 8 };
@@ -399,6 +396,16 @@ TEST(ModArchiveReader, OverlapHiddenInALocalExtraFieldFailsExtraction)
 	Archive a;
 	a.entries.push_back(first);
 	a.entries.push_back(inner);
+	return a;
+}
+
+// The central directory only proves a record's header and compressed size;
+// a local extra field can still slide one entry's data under the next
+// header. Extraction, which reads the header, refuses that entry.
+TEST(ModArchiveReader, OverlapHiddenInALocalExtraFieldFailsExtraction)
+{
+	const std::string data(4000, 'q');
+	Archive a = s_hiddenOverlap(data);
 	std::string bytes = zipfix::build(a);
 	zipfix::writeFile("rd_hidden.zip", bytes);
 	mod_archive_t *arc = modArchiveOpen("rd_hidden.zip");
@@ -441,15 +448,7 @@ std::string s_reorderCentral(const std::string &bytes, const std::vector<int> &o
 TEST(ModArchiveReader, EntryLimitsDoNotDependOnTheDirectorysOrder)
 {
 	const std::string data(4000, 'q');
-	const u32 c = (u32)zipfix::deflateRaw(data).size();
-	Entry inner{ "b", data, 8 };
-	Entry first{ "a", data, 8 };
-	first.localExtra = std::string(c, '\0') + zipfix::localHeader(inner); // b's header inside a's extra field
-	inner.noLocal = true;
-	inner.lfhOverride = 31 + c;
-	Archive a;
-	a.entries.push_back(first);
-	a.entries.push_back(inner);
+	Archive a = s_hiddenOverlap(data);
 	for (int i = 0; i < 10; i++) {
 		a.entries.push_back(Entry{ "e" + std::to_string(i), std::string(100 + i, (char)('a' + i)), (u16)(i % 2 ? 8 : 0) });
 	}
