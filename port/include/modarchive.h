@@ -178,6 +178,11 @@ mod_archive_writer_t *modArchiveBegin(const char *path);
  * no rename); an existing one, or where the system has no unnamed files,
  * as modArchiveBegin does. The same bytes either way. */
 mod_archive_writer_t *modArchiveBeginUnnamed(const char *path);
+/* modArchiveBeginUnnamed without its look for path, for a writer that just
+ * listed the folder and did not find it there: a name looked up in a folder
+ * others are writing into waits for each of them. Should the archive be
+ * there after all, finishing replaces it. */
+mod_archive_writer_t *modArchiveBeginAbsent(const char *path);
 s32 modArchiveAddFileMem(mod_archive_writer_t *w, const char *name, const void *data, u32 len);
 s32 modArchiveAddFileDisk(mod_archive_writer_t *w, const char *name, const char *srcpath);
 void modArchiveSetComment(mod_archive_writer_t *w, const char *comment);

@@ -64,6 +64,8 @@ void romExtractSha256Hex(const void *data, u64 len, char *hex);
  * (UNSEALED) the archive is left to the exporter's own check.
  * romExtractArchiveSeal writes the sidecar of an archive as it is now (1),
  * leaves one already right alone (0), or fails (-1).
+ * romExtractArchiveSealNew does the same for a writer that just listed the
+ * folder and found no sidecar there: it neither reads nor replaces one.
  */
 #define ROMEXTRACT_ARCHIVE_FORMAT_MAX 511
 enum {
@@ -76,6 +78,7 @@ enum {
 };
 s32 romExtractArchiveCheck(const char *fullPath, const char *format);
 s32 romExtractArchiveSeal(const char *fullPath, const char *format);
+s32 romExtractArchiveSealNew(const char *fullPath, const char *format);
 
 /* The deferred toast queue: boot work queues toasts until the GUI runs (16 at most, oldest dropped). */
 void romExtractDeferBootToast(u32 category, const char *title, const char *body);

@@ -480,10 +480,17 @@ static bool s_archiveSidecarPath(const char *fullPath, char *out, size_t outSize
 	return n > 0 && (size_t)n < outSize;
 }
 
-/* The digest and format a sidecar holds; false when it is absent or not of that shape. */
-static bool s_readArchiveSidecar(const char *sidecar, char *hex, char *format, size_t formatSize)
+/*
+ * The digest and format a sidecar holds; false when it is absent or not of
+ * that shape. *absent, when given, tells the first from the second.
+ */
+static bool s_readArchiveSidecar(const char *sidecar, char *hex, char *format, size_t formatSize,
+		bool *absent = nullptr)
 {
 	const int fd = platOpenRead(sidecar);
+	if (absent) {
+		*absent = fd < 0;
+	}
 	if (fd < 0) {
 		return false;
 	}
@@ -554,7 +561,8 @@ s32 romExtractArchiveCheck(const char *fullPath, const char *format)
 	return ROMEXTRACT_ARCHIVE_CORRECTED;
 }
 
-s32 romExtractArchiveSeal(const char *fullPath, const char *format)
+/* known: the caller's listing found no sidecar, so none is read. */
+static s32 s_sealArchive(const char *fullPath, const char *format, bool known)
 {
 	char sidecar[FS_PATH_MAX + 16];
 	char hex[65], oldHex[65];
@@ -563,17 +571,34 @@ s32 romExtractArchiveSeal(const char *fullPath, const char *format)
 			!s_archiveSidecarPath(fullPath, sidecar, sizeof(sidecar)) || s_sha256FileHex(fullPath, hex) != 0) {
 		return -1;
 	}
-	if (s_readArchiveSidecar(sidecar, oldHex, oldFormat, sizeof(oldFormat)) && strncasecmp(oldHex, hex, 64) == 0 &&
-			strcmp(oldFormat, format) == 0) {
+	bool absent = known;
+	if (!known && s_readArchiveSidecar(sidecar, oldHex, oldFormat, sizeof(oldFormat), &absent) &&
+			strncasecmp(oldHex, hex, 64) == 0 && strcmp(oldFormat, format) == 0) {
 		return 0; // a start that changed nothing writes nothing
 	}
 	char text[ROMEXTRACT_ARCHIVE_SIDECAR_MAX];
 	const int n = snprintf(text, sizeof(text), "%s\n%s\n", hex, format);
-	if (n <= 0 || n >= (int)sizeof(text) || platWriteFileAtomicUnsynced(sidecar, text, (size_t)n) != 0) {
+	// A first sidecar goes straight to its name, as a first copy does (a first start writes thousands, and the
+	// temporary file and its naming cost more than the write): one cut short reads as unsealed or of another
+	// format, and its archive is checked or written again. One that replaces a sidecar is swapped in whole.
+	size_t written = 0;
+	if (n <= 0 || n >= (int)sizeof(text) ||
+			(absent ? s_writeWhole(sidecar, text, (u32)n, &written, false) != WRITE_OK
+					: platWriteFileAtomicUnsynced(sidecar, text, (size_t)n) != 0)) {
 		sysLogPrintf(LOG_WARNING, "LOUDFAIL.EXTRACT: could not write sidecar \"%s\"", sidecar);
 		return -1;
 	}
 	return 1;
+}
+
+s32 romExtractArchiveSeal(const char *fullPath, const char *format)
+{
+	return s_sealArchive(fullPath, format, false);
+}
+
+s32 romExtractArchiveSealNew(const char *fullPath, const char *format)
+{
+	return s_sealArchive(fullPath, format, true);
 }
 
 // [SECTION] writing files

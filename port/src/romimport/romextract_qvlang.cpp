@@ -141,9 +141,9 @@ bool romExtractQvArchiveIsCurrent(const char *fullPath, const char *const *membe
 s32 romExtractQvWriteArchive(const char *tag, const char *fullPath, const char *family, const char *catalogId,
 		const char *tool, const char *sourcePath, s32 sourceIndex, const char *sourceSymbol, const char *descName,
 		const char *desc, u32 descLen, const char *manifest, u32 manifestLen, const QvArchiveMember *members, s32 count,
-		const char *who)
+		const char *who, bool absent)
 {
-	mod_archive_writer_t *zip = modArchiveBeginUnnamed(fullPath);
+	mod_archive_writer_t *zip = absent ? modArchiveBeginAbsent(fullPath) : modArchiveBeginUnnamed(fullPath);
 	if (!zip) {
 		sysLogPrintf(LOG_WARNING, "%s: modArchiveBegin failed for \"%s\"", tag, fullPath);
 		return -1;

@@ -86,7 +86,25 @@ bool s_archiveComplete(const char *full)
 
 // [SECTION] one texture
 
-s32 romExtractQvtextureEmit(const asset_entry *e, const char *folder, s32 forceRewrite)
+namespace {
+
+/* What a run keeps of one texture: its empty-slot note, and its archive's full path once the archive is there. */
+struct TextureItemOut {
+	std::string note;
+	std::string archive;
+};
+
+/*
+ * One texture's archive. With out given, the line about an empty slot goes
+ * there instead of to the log, which the run writes in one piece. listed,
+ * when given, is the folder's names as the run found them: an archive or
+ * sidecar not among them is not looked for, since a name looked up in a
+ * folder that other workers are writing into waits for each of them (on a
+ * first start that wait was most of the export's time). listedDir is the
+ * folder's full path: an archive that resolves elsewhere is looked for.
+ */
+s32 s_emitTexture(const asset_entry *e, const char *folder, s32 forceRewrite, TextureItemOut *out,
+		const std::unordered_set<std::string> *listed, const char *listedDir)
 {
 	if (!e || !folder) {
 		return -1;
@@ -101,7 +119,15 @@ s32 romExtractQvtextureEmit(const asset_entry *e, const char *folder, s32 forceR
 		sysLogPrintf(LOG_WARNING, QVTEXTURE_TAG ": fsFullPath failed for \"%s\"", rel);
 		return -1;
 	}
-	if (!forceRewrite && s_archiveComplete(full)) {
+	const std::string name = std::string(slug) + ".qvtexture";
+	if (listed && (!listedDir || std::string(listedDir) + "/" + name != full)) {
+		listed = nullptr;
+	}
+	const bool absent = listed && !listed->count(name);
+	if (!forceRewrite && !absent && s_archiveComplete(full)) {
+		if (out) {
+			out->archive = full;
+		}
 		return 0;
 	}
 	const s32 texnum = e->ext.texture.texture_id;
@@ -123,7 +149,11 @@ s32 romExtractQvtextureEmit(const asset_entry *e, const char *folder, s32 forceR
 			sysLogPrintf(LOG_WARNING, "romextract qvtexture: failed to decode %s (texture_id=%d)", e->id, texnum);
 			return -1;
 		}
-		sysLogPrintf(LOG_NOTE, "romextract qvtexture: emitted transparent source for empty ROM slot %s", e->id);
+		if (out) {
+			out->note = std::string("romextract qvtexture: emitted transparent source for empty ROM slot ") + e->id;
+		} else {
+			sysLogPrintf(LOG_NOTE, "romextract qvtexture: emitted transparent source for empty ROM slot %s", e->id);
+		}
 		state = "empty_rom_slot";
 		image = g_QvTextureEmptyPng;
 		imageSize = QVTEXTURE_EMPTY_PNG_LEN;
@@ -145,14 +175,29 @@ s32 romExtractQvtextureEmit(const asset_entry *e, const char *folder, s32 forceR
 		char who[ASSET_ID_MAX + 16];
 		snprintf(who, sizeof(who), "id=\"%s\"", e->id);
 		result = romExtractQvWriteArchive(QVTEXTURE_TAG, full, "texture", e->id, "romextract_qvtexture",
-				"textureslist/texturesdata", texnum, e->id, "texture.ini", ini, (u32)in, manifest, (u32)mn, &member, 1, who);
+				"textureslist/texturesdata", texnum, e->id, "texture.ini", ini, (u32)in, manifest, (u32)mn, &member, 1, who,
+				absent);
 		if (result > 0) {
+			if (out) {
+				out->archive = full;
+			}
 			// Sealed by the worker that wrote it: the run's closing seal then finds every sidecar current.
-			romExtractArchiveSeal(full, QVTEXTURE_CACHE_KIND);
+			if (listed && !listed->count(name + ".sha256")) {
+				romExtractArchiveSealNew(full, QVTEXTURE_CACHE_KIND);
+			} else {
+				romExtractArchiveSeal(full, QVTEXTURE_CACHE_KIND);
+			}
 		}
 	}
 	free(png);
 	return result;
+}
+
+} // namespace
+
+s32 romExtractQvtextureEmit(const asset_entry *e, const char *folder, s32 forceRewrite)
+{
+	return s_emitTexture(e, folder, forceRewrite, nullptr, nullptr, nullptr);
 }
 
 // [SECTION] bindings
@@ -227,16 +272,29 @@ namespace {
 struct TextureRun {
 	const std::vector<const asset_entry *> *textures;
 	const char *folder;
+	const char *folderFull;
 	s32 forceRewrite;
 	QvFanoutCounters n;
 	std::mutex progressMutex;
 	s32 shown = 0;
+	std::vector<TextureItemOut> items; // per texture: the notes logged together after the run, the archives there
+	std::unordered_set<std::string> listed; // the folder's names before the run
+	bool haveListing = false;
 };
+
+s32 s_listName(const char *name, s32 type, void *user)
+{
+	(void)type;
+	((std::unordered_set<std::string> *)user)->emplace(name);
+	return 0;
+}
 
 void s_textureItem(s32 i, void *arg)
 {
 	TextureRun *run = (TextureRun *)arg;
-	const s32 done = run->n.record(romExtractQvtextureEmit((*run->textures)[(size_t)i], run->folder, run->forceRewrite));
+	const s32 done = run->n.record(
+			s_emitTexture((*run->textures)[(size_t)i], run->folder, run->forceRewrite, &run->items[(size_t)i],
+					run->haveListing ? &run->listed : nullptr, run->folderFull));
 	if (done % 32 == 0) {
 		// Items end in any order: the bar only moves forward.
 		std::lock_guard<std::mutex> lock(run->progressMutex);
@@ -276,9 +334,22 @@ s32 romExtractAllQvtexture(s32 forceRewrite)
 	TextureRun run;
 	run.textures = &textures;
 	run.folder = rel;
+	run.folderFull = full;
 	run.forceRewrite = forceRewrite;
 	run.n.count = total;
+	run.items.resize(textures.size());
+	// Listed after the fast cache's check, which may have set archives aside; one listing instead of a look for
+	// every archive and sidecar. A folder that cannot be listed leaves every name to be looked for.
+	run.haveListing = platDirList(full, s_listName, &run.listed) >= 0;
 	bootPoolForRangeBlocking(0, total, s_textureItem, &run);
+	// The notes in catalog order, under one lock and one write.
+	std::string notes;
+	for (const TextureItemOut &item : run.items) {
+		if (!item.note.empty()) {
+			notes.append(item.note).append(1, '\n');
+		}
+	}
+	sysLogLines(LOG_NOTE, notes.c_str());
 	const s32 written = run.n.written.load(), skipped = run.n.skipped.load(), failed = run.n.failed.load();
 	bootProgressUpdate(total, total);
 	sysLogPrintf(LOG_NOTE, "romextract qvtexture: written=%d skipped=%d failed=%d total=%d (out=%s)", written, skipped,
@@ -290,6 +361,14 @@ s32 romExtractAllQvtexture(s32 forceRewrite)
 	} else {
 		romExtractQvFastCacheSeal(QVTEXTURE_CACHE_KIND, full, ".qvtexture");
 	}
-	romExtractQvtextureVerifyBinds();
+	// The archives the items wrote or found complete a moment ago are there: the bind check looks at the others.
+	std::unordered_set<std::string> present;
+	present.reserve(run.items.size());
+	for (TextureItemOut &item : run.items) {
+		if (!item.archive.empty()) {
+			present.insert(std::move(item.archive));
+		}
+	}
+	s_verifyBinds(textures, &present);
 	return result;
 }

@@ -150,6 +150,14 @@ mod_archive_writer_t *modArchiveBeginUnnamed(const char *path)
 	if (!path || !path[0] || strlen(path) > MODARCHIVE_PATH_MAX || platFileSize(path) >= 0) {
 		return modArchiveBegin(path);
 	}
+	return modArchiveBeginAbsent(path);
+}
+
+mod_archive_writer_t *modArchiveBeginAbsent(const char *path)
+{
+	if (!path || !path[0] || strlen(path) > MODARCHIVE_PATH_MAX) {
+		return modArchiveBegin(path);
+	}
 	const int fd = platOpenUnnamedBeside(path);
 	FILE *fp = fd >= 0 ? fdopen(fd, "wb") : nullptr;
 	if (!fp) {

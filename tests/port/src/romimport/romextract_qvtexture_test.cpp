@@ -469,6 +469,18 @@ TEST(QvtextureExport, ArchivesSkipsRewritesFastCacheFailureAndBindings)
 	}
 	EXPECT_NE(std::string::npos, unzipText(one, "texture.png").find("PNG"));
 
+	// An archive gone with its sidecar left behind, describing other bytes: the archive is written again and the
+	// sidecar replaced by one that matches it.
+	ASSERT_EQ(0, remove(one.c_str()));
+	qvtest::writeBytes(one + ".sha256", qvtest::Bytes(65, '0'));
+	{
+		LogMark mark;
+		EXPECT_EQ(1, romExtractAllQvtexture(0));
+		EXPECT_EQ(1u, mark.count("written=1 skipped=1 failed=0 total=2"));
+	}
+	EXPECT_EQ(ROMEXTRACT_ARCHIVE_VERIFIED, romExtractArchiveCheck(one.c_str(), QVTEXTURE_CACHE_KIND));
+	EXPECT_EQ(ROMEXTRACT_ARCHIVE_VERIFIED, romExtractArchiveCheck(blank.c_str(), QVTEXTURE_CACHE_KIND));
+
 	// Forced: every archive rewritten, the fast cache never consulted.
 	{
 		LogMark mark;
