@@ -152,6 +152,7 @@ struct archive_pass_t {
 	const char *kind;
 	std::vector<std::string> paths;
 	QvArchiveTally tally;
+	std::vector<char> verified; // per path, when asked for: its check found it matching its sidecar
 };
 
 s32 s_listArchive(const char *name, s32 type, void *user)
@@ -184,7 +185,10 @@ bool s_listArchives(const char *dir, const char *ext, archive_pass_t *pass)
 void s_checkItem(s32 i, void *arg)
 {
 	archive_pass_t *pass = (archive_pass_t *)arg;
-	pass->tally.record(romExtractArchiveCheck(pass->paths[(size_t)i].c_str(), pass->kind));
+	const s32 state = pass->tally.record(romExtractArchiveCheck(pass->paths[(size_t)i].c_str(), pass->kind));
+	if (!pass->verified.empty()) {
+		pass->verified[(size_t)i] = state == ROMEXTRACT_ARCHIVE_VERIFIED ? 1 : 0;
+	}
 }
 
 void s_sealItem(s32 i, void *arg)
@@ -195,16 +199,28 @@ void s_sealItem(s32 i, void *arg)
 	}
 }
 
-/* Checks every archive of the folder against its sidecar on the boot pool; the number corrected. */
-s32 s_verifyArchives(const char *kind, const char *dir, const char *ext)
+/*
+ * Checks every archive of the folder against its sidecar on the boot pool;
+ * the number corrected. `verified`, when given, gets the file names of those
+ * that matched, in the listing's (sorted) order.
+ */
+s32 s_verifyArchives(const char *kind, const char *dir, const char *ext, std::vector<std::string> *verified = nullptr)
 {
 	archive_pass_t pass;
 	pass.kind = kind;
 	if (!s_listArchives(dir, ext, &pass) || pass.paths.empty()) {
 		return 0;
 	}
+	if (verified) {
+		pass.verified.assign(pass.paths.size(), 0);
+	}
 	bootPoolForRangeBlocking(0, (s32)pass.paths.size(), s_checkItem, &pass);
 	romExtractQvArchiveTallyLog(ext[0] == '.' ? ext + 1 : ext, pass.tally);
+	for (size_t i = 0; verified && i < pass.paths.size(); i++) {
+		if (pass.verified[i]) {
+			verified->push_back(pass.paths[i].substr(pass.paths[i].rfind('/') + 1));
+		}
+	}
 	return pass.tally.outcome[ROMEXTRACT_ARCHIVE_CORRECTED].load();
 }
 
@@ -298,11 +314,16 @@ s32 romExtractQvFastCacheCanSkip(const char *kind, const char *outDir, const cha
 	return romExtractQvFastCacheCanSkipListed(kind, outDir, ext, forceRewrite, nullptr);
 }
 
-s32 romExtractQvFastCacheCanSkipListed(const char *kind, const char *outDir, const char *ext, s32 forceRewrite,
-	std::vector<std::string> *present)
+namespace {
+
+s32 s_canSkip(const char *kind, const char *outDir, const char *ext, s32 forceRewrite, std::vector<std::string> *present,
+		std::vector<std::string> *verified)
 {
 	if (present) {
 		present->clear();
+	}
+	if (verified) {
+		verified->clear();
 	}
 	if (forceRewrite || !kind || !outDir || !ext) {
 		return 0;
@@ -312,7 +333,7 @@ s32 romExtractQvFastCacheCanSkipListed(const char *kind, const char *outDir, con
 	s32 unsealed = 0;
 	if (!s_stampPath(outDir, path, sizeof(path)) || !s_readStamp(path, kind, &stamp) ||
 			!s_scanDir(outDir, ext, &live, &unsealed, present)) {
-		s_verifyArchives(kind, outDir, ext);
+		s_verifyArchives(kind, outDir, ext, verified);
 		return 0;
 	}
 	if (live.count == stamp.count && live.total_bytes == stamp.total_bytes &&
@@ -329,8 +350,22 @@ s32 romExtractQvFastCacheCanSkipListed(const char *kind, const char *outDir, con
 			"unsealed=%d)",
 			kind, stamp.count, (unsigned long long)stamp.total_bytes, (unsigned long long)stamp.latest_mtime,
 			live.count, (unsigned long long)live.total_bytes, (unsigned long long)live.latest_mtime, unsealed);
-	s_verifyArchives(kind, outDir, ext);
+	s_verifyArchives(kind, outDir, ext, verified);
 	return 0;
+}
+
+} // namespace
+
+s32 romExtractQvFastCacheCanSkipListed(const char *kind, const char *outDir, const char *ext, s32 forceRewrite,
+	std::vector<std::string> *present)
+{
+	return s_canSkip(kind, outDir, ext, forceRewrite, present, nullptr);
+}
+
+s32 romExtractQvFastCacheCanSkipVerified(const char *kind, const char *outDir, const char *ext, s32 forceRewrite,
+	std::vector<std::string> *verified)
+{
+	return s_canSkip(kind, outDir, ext, forceRewrite, nullptr, verified);
 }
 
 void romExtractQvFastCacheSeal(const char *kind, const char *outDir, const char *ext)
@@ -398,7 +433,9 @@ void romExtractQvFastCacheWriteAfter(const char *kind, const char *outDir, const
 	const int n = snprintf(text, sizeof(text), "schema=%s\nkind=%s\ncount=%d\ntotal_bytes=%llu\nlatest_mtime=%llu\n",
 			QVEXTRACT_CACHE_SCHEMA, kind, fp.count, (unsigned long long)fp.total_bytes,
 			(unsigned long long)fp.latest_mtime);
-	if (n <= 0 || n >= (int)sizeof(text) || platWriteFileAtomic(path, text, (size_t)n) != 0) {
+	// Whole or absent, never synced: the archives it vouches for are not synced either, so a sync bought no
+	// safety, only a wait on the disk at every start that writes one. A stamp lost in a crash costs one check.
+	if (n <= 0 || n >= (int)sizeof(text) || platWriteFileAtomicUnsynced(path, text, (size_t)n) != 0) {
 		sysLogPrintf(LOG_WARNING, "romextract %s: could not write fast-cache stamp \"%s\"", kind, path);
 	}
 }

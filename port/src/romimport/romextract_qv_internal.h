@@ -29,6 +29,14 @@ struct QvFanoutCounters {
  */
 s32 romExtractQvFastCacheCanSkipListed(const char *kind, const char *outDir, const char *ext, s32 forceRewrite,
 	std::vector<std::string> *present);
+/*
+ * romExtractQvFastCacheCanSkip that also hands out, when the stamp does not
+ * vouch, the file names of the archives its check found matching their
+ * sidecars (sorted): an exporter that keeps one of them as it is need not
+ * seal it again. Empty when the check did not run.
+ */
+s32 romExtractQvFastCacheCanSkipVerified(const char *kind, const char *outDir, const char *ext, s32 forceRewrite,
+	std::vector<std::string> *verified);
 
 /* The outcomes of checking typed archives against their sidecars (ROMEXTRACT_ARCHIVE_*). */
 struct QvArchiveTally {
@@ -106,11 +114,12 @@ struct QvArchiveMember {
  * descriptor, the manifest, the public members and the metadata. Every
  * failure logs one warning with the tag ("LOUDFAIL.EXTRACT.QVLANG"), names
  * the archive (and who, "bank=6" or "face=\"tahoma\"", for a public
- * member) and returns -1; success returns 1.
+ * member) and returns -1; success returns 1. absent: the caller's listing
+ * of the folder has no archive of that name (modArchiveBeginAbsent).
  */
 s32 romExtractQvWriteArchive(const char *tag, const char *fullPath, const char *family, const char *catalogId,
 		const char *tool, const char *sourcePath, s32 sourceIndex, const char *sourceSymbol, const char *descName,
 		const char *desc, u32 descLen, const char *manifest, u32 manifestLen, const QvArchiveMember *members, s32 count,
-		const char *who);
+		const char *who, bool absent = false);
 
 #endif

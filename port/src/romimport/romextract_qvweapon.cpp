@@ -27,6 +27,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -236,7 +237,7 @@ struct WeaponJob {
 /* The manifest through its temporary file: 0, or -1 after warning A or B. */
 s32 s_writeManifest(WeaponJob &job, const qvweapon_manifest_inputs_t &in, u32 *outSize)
 {
-	FILE *fp = fsFileOpenWrite(job.manifestTmp);
+	FILE *fp = s_openScratchWrite(job.manifestTmp);
 	if (!fp) {
 		return job.fail("fsFileOpenWrite failed", job.manifestTmp);
 	}
@@ -426,19 +427,25 @@ struct qvweapon_fanout_ctx_t {
 	// its item tried to seal it, and whether that failed.
 	std::vector<std::string> sealedName;
 	std::vector<char> sealFailed;
+	// The archives the fast cache's check just found matching their sidecars (sorted names).
+	std::vector<std::string> verified;
 };
 
 /*
  * Seals the slot's archive while its bytes are still warm, so the run's
- * closing pass reads only the folder's other archives.
+ * closing pass reads only the folder's other archives. An archive kept as
+ * it was (kept) that the check has just verified is sealed already.
  */
-void s_sealSlotArchive(qvweapon_fanout_ctx_t *ctx, s32 i, const char *catalog_id)
+void s_sealSlotArchive(qvweapon_fanout_ctx_t *ctx, s32 i, const char *catalog_id, bool kept)
 {
 	char slug[128];
 	if (!ctx->weapons_full[0] || !catalog_id || !fsIdToFileName(catalog_id, slug, sizeof(slug))) {
 		return; // the closing pass seals it
 	}
 	ctx->sealedName[(size_t)i] = std::string(slug) + ".qvweapon";
+	if (kept && std::binary_search(ctx->verified.begin(), ctx->verified.end(), ctx->sealedName[(size_t)i])) {
+		return;
+	}
 	const std::string path = std::string(ctx->weapons_full) + "/" + ctx->sealedName[(size_t)i];
 	ctx->sealFailed[(size_t)i] = romExtractArchiveSeal(path.c_str(), QVWEAPON_CACHE_KIND) < 0 ? 1 : 0;
 }
@@ -455,7 +462,7 @@ void s_qvweaponWork(s32 i, void *arg)
 		const aibotweaponpreference *bp = g_BotPrefData && i < g_BotPrefDataCount ? &g_BotPrefData[i] : nullptr;
 		result = s_emitOneWeapon(i, wpn, bp, g_WeaponDataCatalogIds[i], ctx->weapons_dir, ctx->force_rewrite);
 		if (result >= 0) {
-			s_sealSlotArchive(ctx, i, g_WeaponDataCatalogIds[i]);
+			s_sealSlotArchive(ctx, i, g_WeaponDataCatalogIds[i], result == 0);
 		}
 	}
 	const s32 done = ctx->n.record(result);
@@ -515,7 +522,7 @@ s32 romExtractAllQvweapon(s32 forceRewrite)
 		sysLogPrintf(LOG_WARNING, QVWEAPON_TAG ": fsFullPath(\"%s\") failed", ctx->weapons_dir);
 		return -1;
 	}
-	if (romExtractQvFastCacheCanSkip(QVWEAPON_CACHE_KIND, full, ".qvweapon", forceRewrite)) {
+	if (romExtractQvFastCacheCanSkipVerified(QVWEAPON_CACHE_KIND, full, ".qvweapon", forceRewrite, &ctx->verified)) {
 		bootProgressUpdate(count, count);
 		sysLogPrintf(LOG_NOTE, "romextract qvweapon: written=0 skipped=%d failed=0 total=%d (fast-cache)", count, count);
 		return 0;

@@ -272,6 +272,20 @@ s32 s_audioDependencyInfoForSfx(s32 sfx, qvweapon_audio_dep_info_t *out)
 
 // [SECTION] copying in
 
+FILE *s_openScratchWrite(const char *rel)
+{
+	char full[FS_PATH_MAX];
+	if (!rel || !fsFullPath(rel, full, sizeof(full)) || !full[0]) {
+		return nullptr;
+	}
+	const int fd = platOpenTruncate(full);
+	FILE *fp = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+	if (!fp && fd >= 0) {
+		platClose(fd);
+	}
+	return fp;
+}
+
 s32 s_addArchiveFileDiskRel(asset_archive_writer *w, const char *entry, const char *src_rel, const char *context,
 		const char *role)
 {

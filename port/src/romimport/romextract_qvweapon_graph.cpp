@@ -308,7 +308,7 @@ const char *s_triggerWord(const char *kind)
 s32 s_emitWeaponModeGraphFile(const char *graph_tmp_relpath, const char *catalog_id, const weaponfunc *func,
 		s32 mode, const char *projectile_ref, const char *entity_ref)
 {
-	FILE *fp = graph_tmp_relpath ? fsFileOpenWrite(graph_tmp_relpath) : nullptr;
+	FILE *fp = graph_tmp_relpath ? s_openScratchWrite(graph_tmp_relpath) : nullptr;
 	if (!fp) {
 		return -1;
 	}

@@ -119,6 +119,13 @@ s32 s_normalizeSfxCatalogIndex(s32 sfx);
 /* 1 with the archive of a sound number, 0 when none exists. */
 s32 s_audioDependencyInfoForSfx(s32 sfx, qvweapon_audio_dep_info_t *out);
 
+/*
+ * One of the exporter's scratch files (relative path) opened for writing, or
+ * null. Its name is the exporter's own, so no twin in another letter case
+ * is looked for: that look lists the whole folder, at every scratch file.
+ */
+FILE *s_openScratchWrite(const char *rel);
+
 /* SHA-256 of a file inside the data directory, as 64 hex digits; "" when it cannot be read. */
 void s_dataFileSha256(const char *rel, char out[65]);
 
