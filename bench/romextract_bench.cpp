@@ -27,7 +27,10 @@
  *   BM_ProcessFirstStart, BM_ProcessSecondStart  the whole program with
  *                    --extract-assets-only under /usr/bin/time -v: wall time
  *                    against the in-process limits of the work it must do
- *                    (load + write/hash, or load + hash), and its peak
+ *                    (load + write/hash, or load + hash; a first start's
+ *                    write/hash is of every file the run wrote under its
+ *                    data folder, the exporters' archives and sidecars
+ *                    among them, as in the start-up benchmark), and its peak
  *                    resident memory against the 32 MiB image it holds.
  *                    import_ms and import_ratio: the program's own time
  *                    until it releases the image (load, extraction and
@@ -204,6 +207,46 @@ double s_limitWriteHash(const std::string &root)
 		s_hexSha256(c.second.data(), c.second.size(), hex);
 		s_writeFile(path + ".sha256", hex, 65);
 	});
+	return s_secondsSince(t0);
+}
+
+/*
+ * The write+hash limit of a whole program's first start: every file the
+ * run put under dataDir (the copies and their sidecars, and the exporters'
+ * archives and theirs; read back untimed, their folders made untimed)
+ * written to the same name under root and hashed, on s_threads() threads.
+ */
+double s_limitWriteHashOf(const std::string &dataDir, const std::string &root)
+{
+	namespace fs = std::filesystem;
+	s_clear(root);
+	std::vector<std::pair<std::string, std::string>> files;
+	std::error_code ec;
+	for (fs::recursive_directory_iterator it(dataDir, ec), end; !ec && it != end; it.increment(ec)) {
+		const std::string rel = fs::relative(it->path(), dataDir).string();
+		if (it->is_directory()) {
+			fs::create_directories(fs::path(root) / rel, ec);
+		} else if (it->is_regular_file()) {
+			files.push_back({ root + "/" + rel, benchlog::readText(it->path().string()) });
+		}
+	}
+	std::atomic<size_t> next{0};
+	const Clock::time_point t0 = Clock::now();
+	auto loop = [&] {
+		for (size_t i; (i = next++) < files.size();) {
+			char hex[65];
+			s_hexSha256(files[i].second.data(), files[i].second.size(), hex);
+			s_writeFile(files[i].first, files[i].second.data(), files[i].second.size());
+		}
+	};
+	std::vector<std::thread> threads;
+	for (s32 t = 1; t < s_threads(); t++) {
+		threads.emplace_back(loop);
+	}
+	loop();
+	for (std::thread &t : threads) {
+		t.join();
+	}
 	return s_secondsSince(t0);
 }
 
@@ -422,11 +465,15 @@ void s_processStart(benchmark::State &state, bool first)
 	}
 	double ours = 0, ref = 0, r, h, z;
 	for (auto _ : state) {
-		ref += s_limitLoad(&r, &h, &z) + (first ? s_limitWriteHash(s_Tmp + "/limit") : s_limitHash());
+		// A first start writes the exporters' archives too: its limit writes every file the run wrote.
+		ref += s_limitLoad(&r, &h, &z) + (first ? 0 : s_limitHash());
 		if (first) {
 			s_clear(dir + "/data");
 		}
 		const double s = s_runProgram(dir, &peak, &import);
+		if (first) {
+			ref += s_limitWriteHashOf(dir + "/data", s_Tmp + "/limit");
+		}
 		imports += import;
 		maxPeak = peak > maxPeak ? peak : maxPeak;
 		ours += s;
