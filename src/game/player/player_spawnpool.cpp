@@ -29,6 +29,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <charconv>
 #include <chrono>
 #include <string>
 
@@ -69,6 +70,47 @@ u32 s_SpawnRngState = 0xdeadbeef;
 spawn_smoke_record s_SmokeLog[SPAWNPOOL_SMOKE_MAX];
 s32 s_SmokeCount;
 
+/* A note line put together from literals and numbers, printed as the printf form of the same line would print them
+ * ("%d", and "%.0f" for whole()): the lines logged for every build skip a printf pass, whose float conversions cost
+ * most of the build's logging. */
+struct NoteLine {
+	char text[512];
+	size_t len = 0;
+
+	NoteLine &put(const char *s, size_t n)
+	{
+		n = n < sizeof(text) - 1 - len ? n : sizeof(text) - 1 - len;
+		memcpy(text + len, s, n);
+		len += n;
+		return *this;
+	}
+
+	NoteLine &str(const char *s)
+	{
+		return put(s, strlen(s));
+	}
+
+	NoteLine &num(s32 v)
+	{
+		char digits[16];
+		const std::to_chars_result r = std::to_chars(digits, digits + sizeof(digits), v);
+		return put(digits, (size_t)(r.ptr - digits));
+	}
+
+	/* As "%.0f": rintf rounds as printf does (half to even in the default mode) and a negative value that rounds to
+	 * zero keeps its sign ("-0"); huge values, inf and NaN take the library's fixed form, which matches printf's. */
+	NoteLine &whole(f32 v)
+	{
+		if (fabsf(v) < 2147483648.0f) {
+			const s32 r = (s32)rintf(v);
+			return r == 0 && signbit(v) ? put("-0", 2) : num(r);
+		}
+		char digits[64];
+		const std::to_chars_result r = std::to_chars(digits, digits + sizeof(digits), v, std::chars_format::fixed, 0);
+		return put(digits, (size_t)(r.ptr - digits));
+	}
+};
+
 /* The build's note lines, logged together before the next candidate is looked at (whose queries may log lines of
  * their own) or a warning, and when the build ends: one clock reading, one lock and one write for the lines in
  * between, where each line took its own. The lines are those each sysLogPrintf(LOG_NOTE, ...) would have logged, in
@@ -91,6 +133,17 @@ struct NoteBatch {
 			sysLogPrintf(LOG_NOTE, "%s", msg);
 			return;
 		}
+		append(msg, n);
+	}
+
+	/* A built line holds no line feed: its text is the code's literals and numbers. */
+	void add(const NoteLine &line)
+	{
+		append(line.text, line.len);
+	}
+
+	void append(const char *msg, size_t n)
+	{
 		if (len + n + 2 > sizeof(text)) {
 			flush();
 		}
@@ -349,7 +402,8 @@ void spawnPoolBuild(spawn_pool_t *pool, const char *stage_id, u32 match_seed, s3
 					g_SpawnPoints[i], budget, room);
 		}
 	}
-	notes.add("SPAWNPOOL: L1 declared: %d/%d accepted from %d pads", accepted, needed, g_NumSpawnPoints);
+	notes.add(NoteLine().str("SPAWNPOOL: L1 declared: ").num(accepted).str("/").num(needed).str(" accepted from ")
+			.num(g_NumSpawnPoints).str(" pads"));
 
 	// L2: random waypoints.
 	if (pool->count < needed) {
@@ -422,8 +476,8 @@ void spawnPoolBuild(spawn_pool_t *pool, const char *stage_id, u32 match_seed, s3
 					}
 				}
 			}
-			notes.add("SPAWNPOOL: L3 grid: %d accepted from %dx%d grid (step=%.0f)", accepted, cols, rows,
-					step);
+			notes.add(NoteLine().str("SPAWNPOOL: L3 grid: ").num(accepted).str(" accepted from ").num(cols).str("x")
+					.num(rows).str(" grid (step=").whole(step).str(")"));
 		}
 	}
 
@@ -517,12 +571,13 @@ void spawnPoolBuild(spawn_pool_t *pool, const char *stage_id, u32 match_seed, s3
 		}
 	}
 
-	notes.add("SPAWNPOOL: build complete -- %d points (needed %d), max_layer=%d", pool->count, needed,
-			pool->max_layer_used);
+	notes.add(NoteLine().str("SPAWNPOOL: build complete -- ").num(pool->count).str(" points (needed ").num(needed)
+			.str("), max_layer=").num(pool->max_layer_used));
 	for (s32 i = 0; i < pool->count && i < 8; i++) {
 		const spawn_point_t &p = pool->points[i];
-		notes.add("SPAWNPOOL:   [%d] L%d pad=%d pos=(%.0f,%.0f,%.0f) room=%d budget=%.0f", i, p.layer,
-				p.source_pad, p.pos.x, p.pos.y, p.pos.z, p.room, p.budget_score);
+		notes.add(NoteLine().str("SPAWNPOOL:   [").num(i).str("] L").num(p.layer).str(" pad=").num(p.source_pad)
+				.str(" pos=(").whole(p.pos.x).str(",").whole(p.pos.y).str(",").whole(p.pos.z).str(") room=")
+				.num(p.room).str(" budget=").whole(p.budget_score));
 	}
 	notes.flush();
 }

@@ -230,6 +230,45 @@ TEST(SpawnPool, TheBuildLogsEveryLineOnceInOrderWithItsWarningsInPlace)
 	EXPECT_EQ(std::size(order) - 1, again.matching("SPAWNPOOL").size()) << "no L1 warning without declared pads";
 }
 
+TEST(SpawnPool, ThePointLinesPrintTheirNumbersAsPrintfDoes)
+{
+	// Halves round to even, a small negative height prints "-0"; the budgets are whatever the rays give.
+	SpawnWorld &w = spawnWorldReset();
+	w.room({{{-4000, -500, -4000}}}, {{{4000, 1000, 4000}}});
+	const coord pads[] = {{{{-1000.5f, -0.25f, 1000.5f}}}, {{{1001.5f, -1.5f, -1000.5f}}}, {{{-2.5f, -499.5f, 2500.5f}}},
+		{{{2999.5f, -2.5f, 2999.4f}}}};
+	for (const coord &pos : pads) {
+		w.addPad(pos, 1, {{{0, 0, 1}}});
+	}
+	w.install();
+	g_NumSpawnPoints = (s32)std::size(pads);
+	for (s16 i = 0; i < g_NumSpawnPoints; i++) {
+		g_SpawnPoints[i] = i;
+	}
+	LogMark mark;
+	spawn_pool_t pool;
+	spawnPoolBuild(&pool, "base:digits", 7, (s32)std::size(pads));
+	g_NumSpawnPoints = 0;
+	ASSERT_EQ((s32)std::size(pads), pool.count);
+
+	const std::vector<std::string> got = mark.matching("SPAWNPOOL:   [");
+	ASSERT_EQ(std::size(pads), got.size());
+	for (s32 i = 0; i < pool.count; i++) {
+		const spawn_point_t &p = pool.points[i];
+		char want[256];
+		snprintf(want, sizeof(want), "SPAWNPOOL:   [%d] L%d pad=%d pos=(%.0f,%.0f,%.0f) room=%d budget=%.0f", i, p.layer,
+			p.source_pad, p.pos.x, p.pos.y, p.pos.z, p.room, p.budget_score);
+		EXPECT_EQ(want, got[i]);
+	}
+	EXPECT_EQ(0u, got[0].find("SPAWNPOOL:   [0] L1 pad=0 pos=(-1000,-0,1000) room=1")) << got[0];
+	EXPECT_EQ(0u, got[1].find("SPAWNPOOL:   [1] L1 pad=1 pos=(1002,-2,-1000) room=1")) << got[1];
+	EXPECT_EQ(0u, got[2].find("SPAWNPOOL:   [2] L1 pad=2 pos=(-2,-500,2500) room=1")) << got[2];
+	EXPECT_EQ(0u, got[3].find("SPAWNPOOL:   [3] L1 pad=3 pos=(3000,-2,2999) room=1")) << got[3];
+	const std::vector<std::string> grid = mark.matching("SPAWNPOOL: L1 declared: ");
+	ASSERT_EQ(1u, grid.size());
+	EXPECT_EQ("SPAWNPOOL: L1 declared: 4/4 accepted from 4 pads", grid[0]);
+}
+
 TEST(SpawnPool, SelectionTiersCycleThenReuse)
 {
 	openRoom();
