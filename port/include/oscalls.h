@@ -20,6 +20,15 @@ void osEepromSetPath(void);
 void osEeepromLoad(const char *path);
 /* Rewrites the whole image through a temporary file; 0 on success, -1 logged. */
 s32 osEeepromSave(const char *path);
+/*
+ * With hold 1, write transfers change the image in memory only and return 0;
+ * with hold 0 again the image is saved once if a transfer changed it (a
+ * failure is logged as a save's is, and the image keeps the new bytes). For
+ * a burst of transfers that stands or falls as a whole: a first start's pak
+ * set-up makes some ninety, each a synced save of its own. Returns the
+ * release's save result (0 when nothing was to be saved).
+ */
+s32 osEepromHoldSaves(s32 hold);
 
 /*
  * The clock behind osGetTime: a function returning console counts, or null

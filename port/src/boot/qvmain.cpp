@@ -66,6 +66,7 @@
 #include "lib/vars.h"
 #include "lib/vi.h"
 #include "oslib.h"
+#include "oscalls.h"
 #include "platform.h"
 #include "qvsched.h"
 #include "repeatrun.h"
@@ -232,7 +233,10 @@ extern "C" void mainInit(void)
 	sysLogPrintf(LOG_VERBOSE, "INIT: mpInit...");
 	mpInit(1);
 	s_initStep("vheadInit", vheadInit);
+	// The pak set-up stands or falls as a whole: its transfers reach the image file in one synced save.
+	osEepromHoldSaves(1);
 	s_initStep("paksInit", paksInit);
+	osEepromHoldSaves(0);
 	s_initStep("vheadInit2", vheadInit2);
 	s_initStep("animsInit", animsInit);
 	s_initStep("racesInit", racesInit);

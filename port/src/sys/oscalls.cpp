@@ -432,6 +432,23 @@ s32 osEepromLongRead(OSMesgQueue *queue, u8 address, u8 *buffer, s32 nbytes)
 	return 0;
 }
 
+static s32 s_EepromHeld = 0;
+static s32 s_EepromHeldDirty = 0;
+
+s32 osEepromHoldSaves(s32 hold)
+{
+	if (hold) {
+		s_EepromHeld = 1;
+		return 0;
+	}
+	s_EepromHeld = 0;
+	if (!s_EepromHeldDirty) {
+		return 0;
+	}
+	s_EepromHeldDirty = 0;
+	return osEeepromSave(eepromPath);
+}
+
 s32 osEepromLongWrite(OSMesgQueue *queue, u8 address, u8 *buffer, s32 nbytes)
 {
 	if (!s_eepromRange(address, nbytes, "a write")) {
@@ -439,6 +456,13 @@ s32 osEepromLongWrite(OSMesgQueue *queue, u8 address, u8 *buffer, s32 nbytes)
 	}
 	s_eepromPrepare();
 	u8 *at = eeprom + address * EEPROM_BLOCK_SIZE;
+	if (s_EepromHeld) {
+		if (nbytes > 0) {
+			memcpy(at, buffer, (size_t)nbytes);
+		}
+		s_EepromHeldDirty = 1;
+		return 0;
+	}
 	u8 before[EEPROM_IMAGE_SIZE];
 	if (nbytes > 0) {
 		memcpy(before, at, (size_t)nbytes);

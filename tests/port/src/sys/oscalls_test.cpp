@@ -189,6 +189,46 @@ TEST_F(Eeprom, FailedSaveIsLoggedAndReportedAndMemoryKeepsTheFile)
 	EXPECT_EQ(memcmp(eeprom, zeros, 16), 0) << "the failed transfers' bytes are restored in memory";
 }
 
+// A held burst of transfers reaches the file in one save when the hold ends: until then the file is as it was and
+// reads see the new bytes; a release with nothing written saves nothing, and a failed one is logged once and
+// leaves the bytes in memory (the transfers already answered 0).
+TEST_F(Eeprom, HeldTransfersReachTheFileInOneSaveWhenTheHoldEnds)
+{
+	writeFile(dir + "/eeprom.bin", std::string(EEPROM_IMAGE_SIZE, 'o'));
+	osEepromHoldSaves(1);
+	u8 a[8], b[16];
+	memset(a, 'a', sizeof(a));
+	memset(b, 'b', sizeof(b));
+	EXPECT_EQ(osEepromLongWrite(nullptr, 0, a, 8), 0);
+	EXPECT_EQ(osEepromLongWrite(nullptr, 10, b, 16), 0);
+	EXPECT_EQ(image(), std::string(EEPROM_IMAGE_SIZE, 'o')) << "nothing reaches the file while held";
+	u8 back[8];
+	EXPECT_EQ(osEepromLongRead(nullptr, 0, back, 8), 0);
+	EXPECT_EQ(memcmp(back, a, 8), 0);
+	EXPECT_EQ(osEepromHoldSaves(0), 0);
+	std::string want(EEPROM_IMAGE_SIZE, 'o');
+	want.replace(0, 8, 8, 'a');
+	want.replace(80, 16, 16, 'b');
+	EXPECT_EQ(image(), want);
+
+	// Unheld again: each transfer saves at once.
+	EXPECT_EQ(osEepromLongWrite(nullptr, 1, a, 8), 0);
+	want.replace(8, 8, 8, 'a');
+	EXPECT_EQ(image(), want);
+	platRemove((dir + "/eeprom.bin").c_str());
+	osEepromHoldSaves(1);
+	EXPECT_EQ(osEepromHoldSaves(0), 0);
+	EXPECT_EQ(platFileSize((dir + "/eeprom.bin").c_str()), -1) << "a hold without transfers saves nothing";
+
+	useArgs({ "--eeprom-file", dir + "/missing-folder/eeprom.bin" });
+	osEepromHoldSaves(1);
+	EXPECT_EQ(osEepromLongWrite(nullptr, 0, a, 8), 0);
+	EXPECT_EQ(osEepromLongWrite(nullptr, 1, b, 8), 0);
+	EXPECT_EQ(osEepromHoldSaves(0), -1);
+	EXPECT_EQ(countLog("could not save EEPROM to `"), 1);
+	EXPECT_EQ(memcmp(eeprom, a, 8), 0) << "the held transfers' bytes stay in memory";
+}
+
 TEST_F(Eeprom, PathChoice)
 {
 	const struct {
