@@ -1122,24 +1122,7 @@ modelnode *modelFindNodeByMtxIndex(model *model, s32 mtxindex)
 
 s32 modelFindNodeMtxIndex(modelnode *node, s32 which)
 {
-	node = modelNodeFindMtxNode(node);
-
-	if (!node || !node->rodata) {
-		return -1;
-	}
-
-	switch (NODEKIND(node)) {
-	case MODELNODETYPE_CHRINFO:
-		return node->rodata->chrinfo.mtxindex;
-	case MODELNODETYPE_POSITIONHELD:
-		return node->rodata->positionheld.mtxindex;
-	case MODELNODETYPE_POSITION:
-		if (which == MODELNODEFLAG_HALFROT) return node->rodata->position.mtxindexes[1];
-		if (which == MODELNODEFLAG_HALFYAW) return node->rodata->position.mtxindexes[2];
-		return node->rodata->position.mtxindexes[0];
-	}
-
-	return -1;
+	return modelNodeMtxIndex(node, which);
 }
 
 Mtxf *modelFindNodeMtx(model *model, modelnode *node, s32 which)

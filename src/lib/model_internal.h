@@ -3,7 +3,7 @@
 /*
  * Shared by the model files (model.cpp, model_matrices.cpp, model_anim.cpp,
  * model_render.cpp, modelasm.cpp): the node kind, the model code's full
- * turn and the one preorder walk over a node tree.
+ * turn, the one preorder walk over a node tree and a node's matrix index.
  */
 #include "lib/model.h"
 
@@ -39,6 +39,40 @@ static inline modelnode *modelWalkStep(modelnode *node, modelnode *end, bool ski
 	}
 
 	return NULL;
+}
+
+/*
+ * The matrix index a node is drawn with: that of its nearest matrix node
+ * (itself or an ancestor: a character root, a position or a held position),
+ * -1 when there is none. Inline because the hit walk asks it for every box
+ * of every prop on screen; modelFindNodeMtxIndex is this.
+ */
+static inline s32 modelNodeMtxIndex(modelnode *node, s32 which)
+{
+	for (; node; node = node->parent) {
+		const u32 kind = NODEKIND(node);
+
+		if (kind != MODELNODETYPE_CHRINFO && kind != MODELNODETYPE_POSITION && kind != MODELNODETYPE_POSITIONHELD) {
+			continue;
+		}
+
+		if (!node->rodata) {
+			return -1;
+		}
+
+		switch (kind) {
+		case MODELNODETYPE_CHRINFO:
+			return node->rodata->chrinfo.mtxindex;
+		case MODELNODETYPE_POSITIONHELD:
+			return node->rodata->positionheld.mtxindex;
+		default:
+			if (which == MODELNODEFLAG_HALFROT) return node->rodata->position.mtxindexes[1];
+			if (which == MODELNODEFLAG_HALFYAW) return node->rodata->position.mtxindexes[2];
+			return node->rodata->position.mtxindexes[0];
+		}
+	}
+
+	return -1;
 }
 
 #endif

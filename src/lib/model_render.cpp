@@ -682,7 +682,54 @@ void modelRender(modelrenderdata *renderdata, model *model)
 
 // [SECTION] hit tests
 
-s32 modelTestBboxNodeForHit(modelrodata_bbox *bbox, Mtxf *mtx, coord *point, coord *direction)
+/*
+ * One axis of the box test: the ray's entry and exit through the slab as
+ * fractions e0 / sd and e1 / sd with sd >= 0; false when it misses the slab.
+ */
+static inline bool s_bboxSlab(f32 lo, f32 hi, const f32 *R, const coord &L, const coord *direction, f32 *e0, f32 *e1,
+		f32 *sd)
+{
+	f32 s = direction->x * R[0] + direction->y * R[1] + direction->z * R[2];
+	f32 n = -(R[0] * R[0] + R[1] * R[1] + R[2] * R[2]);
+	f32 u = L.x * R[0] + L.y * R[1] + L.z * R[2];
+	f32 a = hi * n + u;
+	f32 b = lo * n + u;
+
+	if (s < 0) {
+		s = -s;
+	} else {
+		a = -a;
+		b = -b;
+	}
+
+	if (a < 0 && b < 0) {
+		return false;
+	}
+
+	// Parallel to this slab and beside it on the low side: the fractions are both
+	// "infinitely late" and the cross-multiplied comparisons below cannot tell.
+	if (s == 0 && a > 0 && b > 0) {
+		return false;
+	}
+
+	if (a > b) {
+		f32 t = a;
+		a = b;
+		b = t;
+	}
+
+	*e0 = a;
+	*e1 = b;
+	*sd = s;
+	return true;
+}
+
+/*
+ * Every test below only rejects, so they may run in any order: the x and y
+ * slabs are compared before the z slab is worked out, since a ray beside a
+ * box on screen is mostly told apart by those two alone.
+ */
+static inline bool s_bboxHit(const modelrodata_bbox *bbox, const Mtxf *mtx, const coord *point, const coord *direction)
 {
 	f32 lo[3] = {bbox->xmin, bbox->ymin, bbox->zmin};
 	f32 hi[3] = {bbox->xmax, bbox->ymax, bbox->zmax};
@@ -695,59 +742,31 @@ s32 modelTestBboxNodeForHit(modelrodata_bbox *bbox, Mtxf *mtx, coord *point, coo
 		}
 	}
 
-	coord L = {{{point->x - mtx->m[3][0], point->y - mtx->m[3][1], point->z - mtx->m[3][2]}}};
+	const coord L = {{{point->x - mtx->m[3][0], point->y - mtx->m[3][1], point->z - mtx->m[3][2]}}};
 
-	// Each axis gives the ray's parameters through its slab as fractions e / s with s >= 0.
-	for (s32 i = 0; i < 3; i++) {
-		const f32 *R = mtx->m[i];
-		f32 s = direction->x * R[0] + direction->y * R[1] + direction->z * R[2];
-		f32 n = -(R[0] * R[0] + R[1] * R[1] + R[2] * R[2]);
-		f32 u = L.x * R[0] + L.y * R[1] + L.z * R[2];
-		f32 a = hi[i] * n + u;
-		f32 b = lo[i] * n + u;
-
-		if (s < 0) {
-			s = -s;
-		} else {
-			a = -a;
-			b = -b;
-		}
-
-		if (a < 0 && b < 0) {
-			return 0;
-		}
-
-		// Parallel to this slab and beside it on the low side: the fractions are both
-		// "infinitely late" and the cross-multiplied comparisons below cannot tell.
-		if (s == 0 && a > 0 && b > 0) {
-			return 0;
-		}
-
-		if (a > b) {
-			f32 t = a;
-			a = b;
-			b = t;
-		}
-
-		e0[i] = a;
-		e1[i] = b;
-		sd[i] = s;
+	if (!s_bboxSlab(lo[0], hi[0], mtx->m[0], L, direction, &e0[0], &e1[0], &sd[0])
+			|| !s_bboxSlab(lo[1], hi[1], mtx->m[1], L, direction, &e0[1], &e1[1], &sd[1])) {
+		return false;
 	}
 
 	// The latest entry must come no later than the earliest exit (a/b later than c/d when a d > c b).
 	f32 en, ed;
 	if (e0[0] * sd[1] > sd[0] * e0[1]) {
 		if (e0[0] * sd[1] > sd[0] * e1[1]) {
-			return 0;
+			return false;
 		}
 		en = e0[0];
 		ed = sd[0];
 	} else {
 		if (sd[0] * e0[1] > e1[0] * sd[1]) {
-			return 0;
+			return false;
 		}
 		en = e0[1];
 		ed = sd[1];
+	}
+
+	if (!s_bboxSlab(lo[2], hi[2], mtx->m[2], L, direction, &e0[2], &e1[2], &sd[2])) {
+		return false;
 	}
 
 	if (en * sd[2] < ed * e0[2]) {
@@ -759,10 +778,15 @@ s32 modelTestBboxNodeForHit(modelrodata_bbox *bbox, Mtxf *mtx, coord *point, coo
 			xn = e1[0];
 			xd = sd[0];
 		}
-		return e0[2] * xd > xn * sd[2] ? 0 : 1;
+		return !(e0[2] * xd > xn * sd[2]);
 	}
 
-	return en * sd[2] > ed * e1[2] ? 0 : 1;
+	return !(en * sd[2] > ed * e1[2]);
+}
+
+s32 modelTestBboxNodeForHit(modelrodata_bbox *bbox, Mtxf *mtx, coord *point, coord *direction)
+{
+	return s_bboxHit(bbox, mtx, point, direction) ? 1 : 0;
 }
 
 bool modelNextStruckBox(model *model, const coord *point, const coord *direction, modelnode **cursor)
@@ -798,8 +822,10 @@ s32 modelTestForHit(model *model, coord *point, coord *direction, modelnode **st
 			modelApplyHeadRelations(model, node);
 			break;
 		case MODELNODETYPE_BBOX: {
-			Mtxf *mtx = modelFindNodeMtx(model, node, 0);
-			if (mtx && modelTestBboxNodeForHit(&node->rodata->bbox, mtx, point, direction)) {
+			// modelFindNodeMtx and modelTestBboxNodeForHit, inline: every box of every prop on screen comes here.
+			const s32 index = modelNodeMtxIndex(node, 0);
+			Mtxf *mtx = index >= 0 && model->matrices ? &model->matrices[index] : NULL;
+			if (mtx && s_bboxHit(&node->rodata->bbox, mtx, point, direction)) {
 				if (startnode) {
 					*startnode = node;
 				}

@@ -276,6 +276,9 @@ void hitCreate(shotdata *sd, prop *prop, f32 distance, s32 hitpart, modelnode *b
 
 // [SECTION] object hit test
 
+/* The rest of func0f0859a0 once a box of the object is struck (the first at cursor) or it has a box part. */
+static void s_objTestStruck(prop *prop, shotdata *sd, bool anybox, modelnode *cursor);
+
 void objTestHit(prop *prop, shotdata *sd)
 {
 	defaultobj *obj = prop->obj;
@@ -319,20 +322,41 @@ void func0f0859a0(prop *prop, shotdata *sd)
 		return;
 	}
 
+	// Most props on screen lie beside the ray: the first box walk tells, before anything else is set up.
+	modelnode *cursor = NULL;
+	const bool anybox = modelNextStruckBox(model, &sd->gunpos2d, &sd->gundir2d, &cursor);
+
+	if (!anybox && !(obj->flags3 & OBJFLAG3_HASBOXPART)) {
+		return;
+	}
+
+	s_objTestStruck(prop, sd, anybox, cursor);
+}
+
+static void s_objTestStruck(prop *prop, shotdata *sd, bool anybox, modelnode *cursor)
+{
+	defaultobj *obj = prop->obj;
+	model *model = obj->model;
 	hitthing h = {};
 	s32 mtxindex = -1;
-	modelnode *node = NULL, *box = NULL, *cursor = NULL;
+	modelnode *node = NULL, *box = NULL;
 	s32 hitpart = 0;
 	bool struck = false;
 
-	for (s32 n = 0; !struck && n < MODELHIT_MAX_STEPS
-			&& modelNextStruckBox(model, &sd->gunpos2d, &sd->gundir2d, &cursor); n++) {
+	for (s32 n = 0; anybox; ) {
 		struck = var8005efc0 > 0 ? func0f084594(model, cursor, &sd->gunpos2d, &sd->gundir2d, &h, &mtxindex, &node)
 					: func0f0849dc(model, cursor, &sd->gunpos2d, &sd->gundir2d, &h, &mtxindex, &node);
 		if (struck) {
 			box = cursor;
 			hitpart = cursor->rodata->bbox.hitpart;
+			break;
 		}
+
+		if (++n >= MODELHIT_MAX_STEPS) {
+			break;
+		}
+
+		anybox = modelNextStruckBox(model, &sd->gunpos2d, &sd->gundir2d, &cursor);
 	}
 
 	if (obj->flags3 & OBJFLAG3_HASBOXPART) {
