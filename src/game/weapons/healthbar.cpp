@@ -11,8 +11,16 @@
  * fade reaches the empty colour, so the edge is sharp or soft by the band's
  * fade width. A band's list has room for its base markers and those two;
  * insertion never writes beyond it.
+ *
+ * The bar is the same from frame to frame while the armour, the health and
+ * the opening hold still (a paused menu shows it every frame): the last
+ * bar's vertices, colours and band commands are kept, and a frame with the
+ * same three inputs copies them into its own allocations in place of
+ * building the bands again.
  */
 #include "game/healthbar.h"
+
+#include <string.h>
 
 #include "game/gfx.h"
 #include "game/player.h"
@@ -46,6 +54,20 @@ static const u32 undercol = 0;
 
 #define SHIELD_MARKERS 10
 #define BAND_MARKERS 6
+#define BAR_VERTICES 56
+/* The three bands' commands at most: a colour load, two vertex loads and their triangles each. */
+#define BAR_COMMANDS 32
+
+/* The last bar built: its inputs (compared bit for bit), its vertices and colours, and its band commands, whose
+ * vertex and colour loads hold offsets into those two in place of addresses. */
+static struct {
+	bool valid;
+	f32 key[3];
+	s32 ncmds;
+	Gfx cmds[BAR_COMMANDS];
+	Vtx verts[BAR_VERTICES];
+	u32 cols[BAR_VERTICES];
+} s_Last;
 
 static Gfx *s_emit(Gfx *gdl, u32 w0, uintptr_t w1)
 {
@@ -241,8 +263,8 @@ Gfx *healthbarDraw(Gfx *gdl, struct chrdata *chr, s32 offyarg, f32 heightfracarg
 	const f32 a = p->apparenthealth;
 	const f32 h = playerGetHealthBarHeightFrac();
 
-	Vtx *verts = gfxAllocateVertices(56);
-	u32 *cols = gfxAllocateColours(56);
+	Vtx *verts = gfxAllocateVertices(BAR_VERTICES);
+	u32 *cols = gfxAllocateColours(BAR_VERTICES);
 	if (!verts || !cols) {
 		return gdl;
 	}
@@ -252,6 +274,21 @@ Gfx *healthbarDraw(Gfx *gdl, struct chrdata *chr, s32 offyarg, f32 heightfracarg
 	gdl = text0f153780(gdl);
 	gdl = s_emit(gdl, 0xb900031d, 0x005041c8);
 	gdl = s_emit(gdl, 0xfcffffff, 0xfffe793c);
+
+	const f32 key[3] = {s, a, h};
+	if (s_Last.valid && memcmp(key, s_Last.key, sizeof(key)) == 0) {
+		memcpy(verts, s_Last.verts, sizeof(s_Last.verts));
+		memcpy(cols, s_Last.cols, sizeof(s_Last.cols));
+		for (s32 i = 0; i < s_Last.ncmds; i++) {
+			const Gfx *c = &s_Last.cmds[i];
+			const u32 op = c->words.w0 >> 24;
+			const uintptr_t w1 = op == 0x04 ? (uintptr_t)verts + c->words.w1
+				: op == 0x07 ? (uintptr_t)cols + c->words.w1 : c->words.w1;
+			gdl = s_emit(gdl, c->words.w0, w1);
+		}
+		return gdl;
+	}
+	Gfx *const bands = gdl;
 
 	struct marker m[SHIELD_MARKERS + 2];
 	s32 indexes[SHIELD_MARKERS + 2];
@@ -271,7 +308,25 @@ Gfx *healthbarDraw(Gfx *gdl, struct chrdata *chr, s32 offyarg, f32 heightfracarg
 	const f32 trauma = 0.25f - a > 0 ? (0.25f - a) * 4 : 0;
 	healthbarBuildTrauma(m, h);
 	count = s_fillBand(m, indexes, BAND_MARKERS, colours, traumacol, bgcol, traumafade, trauma);
-	return s_drawBand(gdl, m, indexes, count, colours, verts + 40, cols + 40);
+	gdl = s_drawBand(gdl, m, indexes, count, colours, verts + 40, cols + 40);
+
+	s_Last.valid = gdl - bands <= BAR_COMMANDS;
+	if (s_Last.valid) {
+		memcpy(s_Last.key, key, sizeof(key));
+		memcpy(s_Last.verts, verts, sizeof(s_Last.verts));
+		memcpy(s_Last.cols, cols, sizeof(s_Last.cols));
+		s_Last.ncmds = (s32)(gdl - bands);
+		for (s32 i = 0; i < s_Last.ncmds; i++) {
+			const u32 op = bands[i].words.w0 >> 24;
+			s_Last.cmds[i] = bands[i];
+			if (op == 0x04) {
+				s_Last.cmds[i].words.w1 -= (uintptr_t)verts;
+			} else if (op == 0x07) {
+				s_Last.cmds[i].words.w1 -= (uintptr_t)cols;
+			}
+		}
+	}
+	return gdl;
 }
 
 }

@@ -23,6 +23,7 @@
  * Index: [SECTION] death sequence, shield flare, health bar, frame.
  */
 #include <cmath>
+#include <cstring>
 
 #include "game/bossfile.h"
 #include "game/chr.h"
@@ -347,10 +348,22 @@ Gfx *playerRenderHealthBar(Gfx *gdl)
 	}
 	const f32 d = 370.0f * k;
 
-	Mtxf mtx;
-	mtx00016ae4(&mtx, 0.0f, d, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f);
+	// The bar's view matrix follows only the distance and the conversion's scales: the last one is kept.
+	static struct {
+		bool valid;
+		f32 key[3];
+		Mtx mtx;
+	} s_Last;
+	const f32 key[3] = {d, var8005ef10[0], var8005ef10[1]};
 	Mtx *lmtx = (Mtx *)gfxAllocateMatrix();
-	mtxF2L(&mtx, lmtx);
+	if (!s_Last.valid || memcmp(key, s_Last.key, sizeof(key)) != 0) {
+		Mtxf mtx;
+		mtx00016ae4(&mtx, 0.0f, d, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f);
+		mtxF2L(&mtx, &s_Last.mtx);
+		memcpy(s_Last.key, key, sizeof(key));
+		s_Last.valid = true;
+	}
+	*lmtx = s_Last.mtx;
 	gdl = s_emit(gdl, 0x01020040, (uintptr_t)lmtx);
 
 	gdl = s_emit(gdl, 0xe7000000, 0);

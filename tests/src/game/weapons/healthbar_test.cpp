@@ -2,18 +2,23 @@
 // insertion inside a band's lists, the decoded display list, and the
 // strips against the numpy reference (healthbar_ref.py).
 #include <gtest/gtest.h>
+#include <string.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "gamesettings.h"
 #include "game/gfx.h"
 #include "game/healthbar.h"
 #include "game/player.h"
 #include "game/player_tick.h"
 #include "hud_fixture.h"
+#include "lib/mtx.h"
 #include "lib/vars.h"
 #include "pyref.h"
+
+extern "C" Gfx *playerRenderHealthBar(Gfx *gdl);
 
 namespace {
 
@@ -178,6 +183,72 @@ TEST_F(Healthbar, AClosedBarCollapsesAndAHalfOpenOneMatchesTheReference)
 		}
 		EXPECT_EQ(ref[i].size(), k);
 	}
+}
+
+TEST_F(Healthbar, ARepeatedBarIsCopiedIntoItsOwnFrameAndAChangedOneIsBuiltAgain)
+{
+	struct Case {
+		f32 shield, health;
+		u32 showmode;
+	} cases[] = {{0.5f, 0.6f, 2}, {0.5f, 0.6f, 2}, {0.5f, 0.3f, 2}, {0.5f, 0.6f, 2}, {0.2f, 0.6f, 2}, {0.2f, 0.6f, 1}};
+	for (const Case &c : cases) {
+		std::vector<Gfx> first(4096);
+		player *p = g_Vars.players[0];
+		p->apparentarmour = c.shield;
+		p->apparenthealth = c.health;
+		p->healthshowmode = c.showmode;
+		p->healthshowtime = 3;
+		Gfx *firstend = healthbarDraw(first.data(), nullptr, 0, 0);
+		const std::vector<Band> built = decode(first.data(), firstend);
+		// The next frame's allocations are elsewhere: what it draws must point there, not at the last frame's.
+		const u8 *at = (const u8 *)gfxAllocate(16);
+		const std::vector<Band> again = draw(c.shield, c.health, c.showmode);
+		ASSERT_EQ(firstend - first.data(), end - gfx.data());
+		for (const Gfx *g = gfx.data(); g < end; g++) {
+			const u32 op = (u32)(g->words.w0 >> 24);
+			if (op == 0x04 || op == 0x07) {
+				EXPECT_GT((const u8 *)g->words.w1, at) << "shield " << c.shield << " health " << c.health;
+			}
+		}
+		ASSERT_EQ(built.size(), again.size());
+		for (size_t b = 0; b < built.size(); b++) {
+			ASSERT_EQ(built[b].verts.size(), again[b].verts.size());
+			EXPECT_EQ(0, memcmp(built[b].verts.data(), again[b].verts.data(), built[b].verts.size() * sizeof(Vtx)));
+			EXPECT_EQ(built[b].colours, again[b].colours);
+			EXPECT_EQ(built[b].tris, again[b].tris);
+		}
+	}
+	// A bar after other inputs matches the one built from scratch for its own.
+	const std::vector<Band> low = draw(0.9f, 0.1f);
+	const std::vector<Band> high = draw(0.1f, 0.9f);
+	const std::vector<Band> lowagain = draw(0.9f, 0.1f);
+	ASSERT_EQ(low.size(), lowagain.size());
+	EXPECT_FALSE(all(high[2], kTrauma));
+	EXPECT_EQ(low[2].colours, lowagain[2].colours);
+	EXPECT_EQ(low[0].colours, lowagain[0].colours);
+}
+
+TEST_F(Healthbar, TheBarsViewFollowsTheFieldOfViewAndTheConversionScale)
+{
+	struct Case {
+		f32 fovy, scale;
+	} cases[] = {{60, 1}, {60, 1}, {90, 1}, {60, 1}, {60, 0.5f}, {30, 0.5f}};
+	const f32 fovy = g_PlayerExtCfg[0].fovy;
+	for (const Case &c : cases) {
+		g_PlayerExtCfg[0].fovy = c.fovy;
+		mtx00016748(c.scale);
+		f32 k = 60.0f / c.fovy;
+		k = k > 1.01f ? k * 1.1f : k;
+		Mtxf view;
+		mtx00016ae4(&view, 0, 370.0f * k, 0, 0, 0, 0, 0, 0, -1);
+		Mtx want;
+		mtxF2L(&view, &want);
+		end = playerRenderHealthBar(gfx.data());
+		ASSERT_EQ(0x01020040u, gfx[0].words.w0);
+		EXPECT_EQ(0, memcmp(&want, (const Mtx *)gfx[0].words.w1, sizeof(want))) << c.fovy << " " << c.scale;
+	}
+	g_PlayerExtCfg[0].fovy = fovy;
+	mtx00016748(1);
 }
 
 TEST_F(Healthbar, MarkerInsertionStaysInsideTheBandsLists)
