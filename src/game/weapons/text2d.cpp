@@ -34,6 +34,40 @@ namespace {
 using textgbi::emit;
 using textgbi::emitPtr;
 
+/* The overlay's fixed-point matrices depend only on the screen size and the conversion's translation scale; the
+ * menus ask for them several times a frame, so the last set is kept and copied while those hold. */
+struct OverlayMatrices {
+	bool valid;
+	f32 key[3];
+	Mtx scaled; /* func0f0d475c's, at a conversion scale of 1 */
+	Mtx proj;   /* the frustum whose near plane at depth 10 reproduces screen pixels */
+	Mtx plain;  /* func0f0d4690's, at a conversion scale of 1 */
+};
+OverlayMatrices s_Overlay;
+
+const OverlayMatrices &overlayMatrices(void)
+{
+	const f32 w = viGetWidth(), h = viGetHeight();
+	const f32 key[3] = {w, h, var8005ef10[1]};
+	if (s_Overlay.valid && memcmp(key, s_Overlay.key, sizeof(key)) == 0) {
+		return s_Overlay;
+	}
+	// Scale 1.0 in the conversion's own units (65,536): a raw 1 would truncate the 0.1 steps to 0.
+	const f32 save = var8005ef10[0];
+	mtx00016748(1.0f);
+	Mtxf mf;
+	func0f0d475c(mf.m);
+	mtxF2L(&mf, &s_Overlay.scaled);
+	guFrustumF(mf.m, -w * 0.5f, w * 0.5f, -h * 0.5f, h * 0.5f, 10.0f, 10000.0f, 1.0f);
+	mtxF2L(&mf, &s_Overlay.proj);
+	func0f0d4690(mf.m);
+	mtxF2L(&mf, &s_Overlay.plain);
+	var8005ef10[0] = save;
+	memcpy(s_Overlay.key, key, sizeof(key));
+	s_Overlay.valid = true;
+	return s_Overlay;
+}
+
 Gfx *fill10(Gfx *gdl, s32 x1, s32 y1, s32 x2, s32 y2)
 {
 	return emit(gdl, 0xF6000000u + (((u32)x2 & 0x3FF) << 14) + (((u32)y2 & 0x3FF) << 2),
@@ -262,16 +296,9 @@ Gfx *func0f0d479c(Gfx *gdl)
 	Mtx *mv = gfxAllocateMatrix();
 	Mtx *proj = gfxAllocateMatrix();
 	if (mv && proj) {
-		// Scale 1.0 in the conversion's own units (65,536): a raw 1 would truncate the 0.1 steps to 0.
-		f32 save = var8005ef10[0];
-		mtx00016748(1.0f);
-		Mtxf mf;
-		func0f0d475c(mf.m);
-		mtxF2L(&mf, mv);
-		f32 w = viGetWidth(), h = viGetHeight();
-		guFrustumF(mf.m, -w * 0.5f, w * 0.5f, -h * 0.5f, h * 0.5f, 10.0f, 10000.0f, 1.0f);
-		mtxF2L(&mf, proj);
-		var8005ef10[0] = save;
+		const OverlayMatrices &m = overlayMatrices();
+		*mv = m.scaled;
+		*proj = m.proj;
 		gdl = emitPtr(gdl, 0x01020040, mv);
 		gdl = emitPtr(gdl, 0x01030040, proj);
 	}
@@ -308,12 +335,7 @@ Gfx *func0f0d4c80(Gfx *gdl)
 	if (!mv) {
 		return gdl;
 	}
-	f32 save = var8005ef10[0];
-	mtx00016748(1.0f);
-	Mtxf mf;
-	func0f0d475c(mf.m);
-	mtxF2L(&mf, mv);
-	var8005ef10[0] = save;
+	*mv = overlayMatrices().scaled;
 	return emitPtr(gdl, 0x01020040, mv);
 }
 
@@ -341,12 +363,7 @@ Gfx *func0f0d4a3c(Gfx *gdl, s32 type)
 	gdl = emit(gdl, 0xBA001301, 0x00080000);
 	Mtx *mv = gfxAllocateMatrix();
 	if (mv) {
-		f32 save = var8005ef10[0];
-		mtx00016748(1.0f);
-		Mtxf mf;
-		func0f0d4690(mf.m);
-		mtxF2L(&mf, mv);
-		var8005ef10[0] = save;
+		*mv = overlayMatrices().plain;
 		gdl = emitPtr(gdl, 0x01020040, mv);
 	}
 	return gdl;

@@ -384,6 +384,48 @@ TEST_F(TextDraw, OverlayProjectionMapsTenthsToPixels)
 	}
 }
 
+TEST_F(TextDraw, OverlayMatricesFollowTheScreenSizeAndTheTranslationScale)
+{
+	struct Case {
+		s32 w, h;
+		f32 tscale;
+	} cases[] = {{320, 220, 65536}, {320, 220, 65536}, {640, 480, 65536}, {320, 220, 65536}, {320, 220, 32768}};
+	for (const Case &c : cases) {
+		viSetSize(c.w, c.h);
+		var8005ef10[1] = c.tscale;
+		var8005ef10[0] = 3.0f * 65536.0f;
+		// What each builder emits, converted here at a scale of 1 the same way.
+		Mtxf scaled, proj, plain;
+		Mtx wantscaled, wantproj, wantplain;
+		func0f0d475c(scaled.m);
+		guFrustumF(proj.m, -c.w * 0.5f, c.w * 0.5f, -c.h * 0.5f, c.h * 0.5f, 10, 10000, 1.0f);
+		func0f0d4690(plain.m);
+		var8005ef10[0] = 65536.0f;
+		mtxF2L(&scaled, &wantscaled);
+		mtxF2L(&proj, &wantproj);
+		mtxF2L(&plain, &wantplain);
+		var8005ef10[0] = 3.0f * 65536.0f;
+
+		const std::vector<Cmd> both = decode(start(), func0f0d479c(start()));
+		const std::vector<Cmd> mv = decode(start(), func0f0d4c80(start()));
+		std::vector<Cmd> ortho = decode(start(), func0f0d4a3c(start(), 2));
+		EXPECT_EQ(3.0f * 65536.0f, var8005ef10[0]) << "the stage's scale is left as it was";
+		ASSERT_GE(both.size(), 2u);
+		ASSERT_EQ(1u, mv.size());
+		ASSERT_FALSE(ortho.empty());
+		EXPECT_NE(both[0].w1, both[1].w1);
+		EXPECT_EQ(0, memcmp((const Mtx *)both[0].w1, &wantscaled, sizeof(Mtx))) << c.w << "x" << c.h << " " << c.tscale;
+		EXPECT_EQ(0, memcmp((const Mtx *)both[1].w1, &wantproj, sizeof(Mtx))) << c.w << "x" << c.h << " " << c.tscale;
+		EXPECT_EQ(0, memcmp((const Mtx *)mv[0].w1, &wantscaled, sizeof(Mtx))) << c.w << "x" << c.h << " " << c.tscale;
+		EXPECT_EQ(0x01020040u, ortho.back().w0);
+		EXPECT_EQ(0, memcmp((const Mtx *)ortho.back().w1, &wantplain, sizeof(Mtx))) << c.w << "x" << c.h;
+		func0f0d5a7c();
+	}
+	var8005ef10[0] = 65536.0f;
+	var8005ef10[1] = 65536.0f;
+	viSetSize(320, 220);
+}
+
 TEST_F(TextDraw, PlanesClipAndFollowTheTable)
 {
 	var8009de90 = 50;
