@@ -471,10 +471,30 @@ static Gfx *s_viewportAndProjection(Gfx *gdl, Vp *vp, bool depth)
 	}
 	s_gfx(gdl++, 0x03800010, (uintptr_t)v);
 
-	guPerspectiveF(var80092830.m, &g_ViPerspScale, g_ViBackData->fovy, g_ViBackData->aspect, g_ViBackData->znear,
-		g_ViBackData->zfar, 1.0f);
+	// A view's projection changes only with its four inputs, and every view of every frame asks for it: the last
+	// one built (float, fixed point and scale) is kept and copied while they hold.
+	static struct {
+		bool valid;
+		f32 key[4];
+		Mtxf mtxf;
+		Mtx mtx;
+		u16 scale;
+	} s_Last;
+	const f32 key[4] = {g_ViBackData->fovy, g_ViBackData->aspect, g_ViBackData->znear, g_ViBackData->zfar};
 	var80092870 = gfxAllocateMatrix();
-	guMtxF2L(var80092830.m, var80092870);
+	if (s_Last.valid && memcmp(key, s_Last.key, sizeof(key)) == 0) {
+		var80092830 = s_Last.mtxf;
+		g_ViPerspScale = s_Last.scale;
+		*var80092870 = s_Last.mtx;
+	} else {
+		guPerspectiveF(var80092830.m, &g_ViPerspScale, key[0], key[1], key[2], key[3], 1.0f);
+		guMtxF2L(var80092830.m, var80092870);
+		memcpy(s_Last.key, key, sizeof(key));
+		s_Last.mtxf = var80092830;
+		s_Last.mtx = *var80092870;
+		s_Last.scale = g_ViPerspScale;
+		s_Last.valid = true;
+	}
 	gdl = s_loadProjection(gdl, var80092870, g_ViPerspScale);
 
 	camSetPerspectiveMtxL(var80092870);

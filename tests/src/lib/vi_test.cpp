@@ -2,12 +2,14 @@
 // stage, shake and blackout as the video layer sees them, and the display-list
 // builders' commands.
 #include <gtest/gtest.h>
+#include <string.h>
 
 #include <vector>
 
 #include "frame_fixture.h"
 #include "game/player.h"
 #include "gamesettings.h"
+#include "lib/gu.h"
 #include "lib/memp.h"
 #include "lib/vars.h"
 #include "lib/vi.h"
@@ -237,6 +239,36 @@ TEST_F(Vi, ViewportAndProjectionOfTheCurrentView)
 	EXPECT_EQ(0xbc00000eu, g[2].words.w0);
 	EXPECT_EQ(g_ViPerspScale, g[2].words.w1);
 	EXPECT_NE(0, g_ViPerspScale);
+	g_Vars.currentplayer = nullptr;
+}
+
+TEST_F(Vi, EachViewsProjectionFollowsItsFieldOfViewAspectAndDepthRange)
+{
+	static player p = {};
+	g_Vars.currentplayer = &p;
+	viSetViewPosition(0, 0);
+	struct Case {
+		f32 fovy, aspect, zfar;
+	} cases[] = {{60, 1.5f, 10000}, {60, 1.5f, 10000}, {45, 1.5f, 10000}, {60, 1.5f, 10000}, {60, 2, 10000},
+		{60, 2, 5000}};
+	const Mtx *last = nullptr;
+	for (const Case &c : cases) {
+		viSetFovAspectAndSize(c.fovy, c.aspect, 320, 240);
+		g_ViBackData->zfar = c.zfar;
+		Gfx g[4] = {};
+		ASSERT_EQ(g + 3, vi0000b1a8(g));
+		Mtxf want;
+		u16 scale = 0;
+		guPerspectiveF(want.m, &scale, c.fovy, c.aspect, g_ViBackData->znear, c.zfar, 1.0f);
+		Mtx wantl;
+		guMtxF2L(want.m, &wantl);
+		EXPECT_EQ(0, memcmp(&want, &var80092830, sizeof(want))) << c.fovy << " " << c.aspect << " " << c.zfar;
+		EXPECT_EQ(0, memcmp(&wantl, var80092870, sizeof(wantl))) << c.fovy << " " << c.aspect << " " << c.zfar;
+		EXPECT_EQ(scale, g_ViPerspScale) << c.fovy << " " << c.aspect << " " << c.zfar;
+		EXPECT_NE(last, var80092870) << "every view loads a matrix of its own frame";
+		EXPECT_EQ((uintptr_t)var80092870, g[1].words.w1);
+		last = var80092870;
+	}
 	g_Vars.currentplayer = nullptr;
 }
 
