@@ -154,12 +154,12 @@ s32 s_threads()
 	return w > 1 ? w : 1;
 }
 
-/* Runs fn(i) for every copy on s_threads() plain threads. */
-template <typename Fn> void s_onThreads(Fn fn)
+/* Runs fn(i) for every i below count on s_threads() plain threads. */
+template <typename Fn> void s_onThreadsOver(size_t count, Fn fn)
 {
 	std::atomic<size_t> next{0};
 	auto loop = [&] {
-		for (size_t i; (i = next++) < s_Copies.size();) {
+		for (size_t i; (i = next++) < count;) {
 			fn(i);
 		}
 	};
@@ -171,6 +171,12 @@ template <typename Fn> void s_onThreads(Fn fn)
 	for (std::thread &t : threads) {
 		t.join();
 	}
+}
+
+/* Runs fn(i) for every copy on s_threads() plain threads. */
+template <typename Fn> void s_onThreads(Fn fn)
+{
+	s_onThreadsOver(s_Copies.size(), fn);
 }
 
 void s_hexSha256(const void *data, size_t len, char *hex)
@@ -230,23 +236,12 @@ double s_limitWriteHashOf(const std::string &dataDir, const std::string &root)
 			files.push_back({ root + "/" + rel, benchlog::readText(it->path().string()) });
 		}
 	}
-	std::atomic<size_t> next{0};
 	const Clock::time_point t0 = Clock::now();
-	auto loop = [&] {
-		for (size_t i; (i = next++) < files.size();) {
-			char hex[65];
-			s_hexSha256(files[i].second.data(), files[i].second.size(), hex);
-			s_writeFile(files[i].first, files[i].second.data(), files[i].second.size());
-		}
-	};
-	std::vector<std::thread> threads;
-	for (s32 t = 1; t < s_threads(); t++) {
-		threads.emplace_back(loop);
-	}
-	loop();
-	for (std::thread &t : threads) {
-		t.join();
-	}
+	s_onThreadsOver(files.size(), [&](size_t i) {
+		char hex[65];
+		s_hexSha256(files[i].second.data(), files[i].second.size(), hex);
+		s_writeFile(files[i].first, files[i].second.data(), files[i].second.size());
+	});
 	return s_secondsSince(t0);
 }
 
