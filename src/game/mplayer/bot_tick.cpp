@@ -630,6 +630,17 @@ s32 botTick(prop *prop)
 		g_NetLocalBotAuthority = 1;
 		g_NetPendingBotAuthority = 0;
 		sysLogPrintf(LOG_NOTE, "NET: bot authority activated — stage ready (spawns=%d)", g_NumSpawnPoints);
+		// The server's resync may reach us before the hand-over or after it: when first, it places the simulants
+		// without spawning them here (no reset, no life state), and the failsafe below, which looks for unplaced
+		// ones, then never runs. Spawning them here either way gives one course.
+		botSpawnAll();
+		for (s32 i = 0; i < g_BotCount && i < BOT_MAX; i++) {
+			chrdata *b = g_MpBotChrPtrs[i];
+			if (b && b->prop && b->prop->rooms[0] == -1) {
+				botSpawn(b, 0);
+			}
+		}
+		s_BotSpawnFailsafeDone = 1;
 	}
 	if (g_NetMode == 2 && !g_NetLocalBotAuthority) {
 		return 0;
