@@ -418,19 +418,10 @@ inline void s_lruAppend(TextureCache &cache, uint16_t n)
 /* Links n in as the most recently used entry, from wherever it was. */
 inline void s_lruTouch(TextureCache &cache, uint16_t n)
 {
-	TextureCacheLink &v = cache.links[n];
-	TextureCacheLink &ring = cache.links[kRing];
-	const uint16_t prev = v.prev, next = v.next, newest = ring.prev;
-	if (newest == n) {
-		return;
+	if (cache.newest() != n) {
+		s_lruUnlink(cache, n);
+		s_lruAppend(cache, n);
 	}
-	// Unlinking n leaves the newest entry where it was (n is not it).
-	cache.links[prev].next = next;
-	cache.links[next].prev = prev;
-	v.prev = newest;
-	v.next = kRing;
-	cache.links[newest].next = n;
-	ring.prev = n;
 }
 
 /* The four small fields in one word, as their bytes lie in memory. */
